@@ -1,0 +1,58 @@
+#pragma once
+// The DOS console, keyboard, speaker, clock, file and video services, as free functions that
+// act on the current machine (platform::current()).
+
+#include <cstdio>
+
+#include "platform/dosfs.h"
+#include "platform/program_exit.h"
+
+namespace dos {
+
+// Text console.
+void clrscr();
+void gotoxy(int col, int row);
+void textcolor(int c);
+void textbackground(int c);
+void highvideo();
+void lowvideo();
+// Conversions %s, %d and %c.
+int cprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void _setcursortype(int shape);
+int wherex();
+int wherey();
+// The text and a line end to standard output.
+int puts(const char* text);
+
+// Keyboard.
+int getch();
+int getche();
+int kbhit();
+
+// Speaker and clock.
+void sound(unsigned hz);
+void nosound();
+void delay(unsigned ms);
+long clock_ms();
+
+// Files.
+int findfirst(const char* pattern, ffblk* record, int attrib);
+int findnext(ffblk* record);
+int chdir(const char* path);
+int getcurdir(int drive, char* directory);
+int setdisk(int drive);
+int getdisk();
+int unlink(const char* path);
+// Opens a file named by a DOS path (8.3 names and aliases resolved); nullptr when it cannot.
+std::FILE* fopen(const char* path, const char* mode);
+
+// Ends the program with this exit status (throws ProgramExit).
+[[noreturn]] void exit(int status);
+
+// BIOS video and keyboard, as the animation players use them.
+int dos_get_vmode();
+void dos_set_vmode(int mode);  // clears the screen
+int dos_key_is();              // nonzero when a key is waiting; the key stays
+int dos_key_in();              // reads one whole key, waiting for one if none is there
+
+}  // namespace dos

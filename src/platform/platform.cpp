@@ -1,0 +1,68 @@
+#include "platform/platform.h"
+
+#include <cassert>
+
+namespace platform {
+
+namespace {
+Platform* g_current = nullptr;
+}
+
+Platform::Platform(std::unique_ptr<Backend> backend, std::string host_cwd)
+    : fs(std::move(host_cwd)), backend_(std::move(backend)) {}
+
+Platform::~Platform() = default;
+
+void Platform::wait_for_key() {
+    while (!keyboard.waiting()) backend_->wait(kForever, true);
+}
+
+bool Platform::wait_for_key_until(std::int64_t deadline_ms) {
+    while (!keyboard.waiting() && backend_->now_ms() < deadline_ms) {
+        backend_->wait(deadline_ms, true);
+    }
+    return keyboard.waiting();
+}
+
+void Platform::sleep_until(std::int64_t deadline_ms) {
+    while (backend_->now_ms() < deadline_ms) backend_->wait(deadline_ms, false);
+}
+
+bool Platform::key_waiting() {
+    if (!keyboard.waiting()) backend_->poll();
+    return keyboard.waiting();
+}
+
+void Platform::sound(unsigned hz) {
+    tone_ = hz;
+    backend_->tone(hz);
+}
+
+void Platform::puts(const std::string& text) {
+    printed_.push_back(text);
+    if (vga.mode() == Vga::kGraphicsMode) {
+        if (graphics_text_) graphics_text_(*this, text + "\n");
+        return;
+    }
+    for (char ch : text) screen.put_stdout(static_cast<std::uint8_t>(ch));
+    screen.put_stdout('\n');
+}
+
+Platform& current() {
+    assert(g_current != nullptr);
+    return *g_current;
+}
+
+bool has_current() {
+    return g_current != nullptr;
+}
+
+CurrentPlatform::CurrentPlatform(Platform& machine) : previous_(g_current) {
+    g_current = &machine;
+}
+
+CurrentPlatform::~CurrentPlatform() {
+    g_current = previous_;
+}
+
+}  // namespace platform

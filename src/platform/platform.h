@@ -1,0 +1,76 @@
+#pragma once
+// The DOS machine the program runs on: its models and the backend that presents them.
+// There is one current machine; the dos:: functions act on it.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/dosfs.h"
+#include "platform/keyboard.h"
+#include "platform/textscreen.h"
+#include "platform/vga.h"
+
+namespace platform {
+
+class Platform {
+  public:
+    Platform(std::unique_ptr<Backend> backend, std::string host_cwd);
+    ~Platform();
+    Platform(const Platform&) = delete;
+    Platform& operator=(const Platform&) = delete;
+
+    TextScreen screen;
+    Keyboard keyboard;
+    Vga vga;
+    DosFs fs;
+
+    Backend& backend() { return *backend_; }
+
+    std::int64_t now_ms() { return backend_->now_ms(); }
+    // Blocks until a key is waiting.
+    void wait_for_key();
+    // Waits until a key is waiting or the clock reaches deadline_ms; true when a key waits.
+    bool wait_for_key_until(std::int64_t deadline_ms);
+    // Waits until the clock reaches deadline_ms; keys typed meanwhile stay in the queue.
+    void sleep_until(std::int64_t deadline_ms);
+    // A key or the second half of an extended key is waiting (polls the backend first).
+    bool key_waiting();
+
+    void sound(unsigned hz);
+    void nosound() { sound(0); }
+    unsigned tone() const { return tone_; }
+
+    // Standard output: on the text screen in text mode, on the picture in mode 0x13. Every
+    // line is also kept, so that scripted runs and tests can read what was printed.
+    void puts(const std::string& text);
+    const std::vector<std::string>& printed() const { return printed_; }
+    // Draws text on the mode 0x13 picture; installed by the graphics text writer.
+    using GraphicsText = void (*)(Platform&, const std::string&);
+    void set_graphics_text(GraphicsText writer) { graphics_text_ = writer; }
+
+  private:
+    std::unique_ptr<Backend> backend_;
+    unsigned tone_ = 0;
+    std::vector<std::string> printed_;
+    GraphicsText graphics_text_ = nullptr;
+};
+
+// The machine the dos:: functions act on. A Platform is current while a CurrentPlatform
+// scope holding it lives.
+Platform& current();
+bool has_current();
+
+class CurrentPlatform {
+  public:
+    explicit CurrentPlatform(Platform& machine);
+    ~CurrentPlatform();
+    CurrentPlatform(const CurrentPlatform&) = delete;
+    CurrentPlatform& operator=(const CurrentPlatform&) = delete;
+
+  private:
+    Platform* previous_;
+};
+
+}  // namespace platform
