@@ -1,0 +1,37 @@
+#include "app/state.h"
+
+#include <cstring>
+
+namespace zoetix {
+
+char flilist[kSlots][kNameSize];
+int count2;
+int x;
+int count;
+int flitag[kSlots];
+int ft;
+int pagenum;
+int pages;
+int add;
+int yy;
+signed char key;
+char zoetix[20];
+dos::ffblk ffblk;
+
+void reset_state() {
+    std::memset(flilist, 0, sizeof flilist);
+    count2 = 0;
+    x = 0;
+    count = 0;
+    std::memset(flitag, 0, sizeof flitag);
+    ft = 0;
+    pagenum = 0;
+    pages = 0;
+    add = 0;
+    yy = 0;
+    key = 0;
+    std::memset(zoetix, 0, sizeof zoetix);
+    ffblk = dos::ffblk{};
+}
+
+}  // namespace zoetix

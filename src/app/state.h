@@ -1,0 +1,30 @@
+#pragma once
+// The browser state: the file-scope variables every screen of the program shares. At
+// program load every one is zero or empty; main gives them their start values.
+
+#include "platform/dosfs.h"
+
+namespace zoetix {
+
+inline constexpr int kSlots = 220;    // slot 0 is never used: 219 names at most
+inline constexpr int kNameSize = 13;  // an 8.3 name and its terminating zero
+inline constexpr int kPageRows = 19;  // names on a page
+
+extern char flilist[kSlots][kNameSize];  // the names, slots 1 to n, in ascending order
+extern int count2;                       // n + 1
+extern int x;                            // next slot while scanning; afterwards n + 1
+extern int count;                        // names found + 1 while scanning; 19 while a page shows
+extern int flitag[kSlots];               // tag order number per slot; 0 = untagged
+extern int ft;                           // the number the next tagged file receives
+extern int pagenum;                      // the page on screen, from 1
+extern int pages;                        // number of pages, recomputed by the frame
+extern int add;                          // 19 * (pagenum - 1)
+extern int yy;                           // cursor row on the page, 1 to 19
+extern signed char key;                  // last key code read by the command loop
+extern char zoetix[20];                  // the program title
+extern dos::ffblk ffblk;                 // the running directory search
+
+// Everything back to its load-time value (zero or empty), as a new process would find it.
+void reset_state();
+
+}  // namespace zoetix
