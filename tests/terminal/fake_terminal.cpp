@@ -413,18 +413,23 @@ void FakeTerminal::apc(const std::string& body) {
         body.substr(1, semi == std::string::npos ? std::string::npos : semi - 1);
     const std::string payload = semi == std::string::npos ? "" : body.substr(semi + 1);
     auto keys = kitty_keys(control);
-    if (keys["a"] == "q") {
+    const std::string action = keys.count("a") ? keys["a"] : "";
+    if (action == "q") {
         if (answers_kitty) answers_ += "\x1b_Gi=" + keys["i"] + ";OK\x1b\\";
         return;
     }
-    if (keys["a"] == "d") {
+    if (action == "d") {
         kitty_deleted_ = true;
         return;
     }
-    if (kitty_data_.empty() && !keys.count("a") && kitty_control_.empty()) return;
-    if (keys.count("a")) kitty_control_ = control;
+    if (!action.empty()) {
+        kitty_control_ = control;
+        kitty_data_.clear();
+    } else if (kitty_control_.empty()) {
+        return;  // a chunk of nothing begun
+    }
     kitty_data_ += payload;
-    if (keys["m"] == "1") return;
+    if (keys.count("m") && keys["m"] == "1") return;
     auto first = kitty_keys(kitty_control_);
     std::string data = base64_decode(kitty_data_);
     kitty_data_.clear();

@@ -5,7 +5,8 @@
 //   terminal_driver keys [options] FD     reports every key; Ctrl-Q ends with status 0
 //   terminal_driver actions [options] FD  keys also act (see act() below)
 //
-// Options: --graphics=sixel|kitty|blocks.
+// Options: --graphics=sixel|kitty|blocks, --probe-timeout=MS (default 10 s here, so that
+// a loaded machine never misses the fake terminal's answers).
 
 #include <unistd.h>
 
@@ -67,14 +68,29 @@ void draw_graphics(platform::Vga& vga, unsigned seed) {
     vga.set_mode(platform::Vga::kGraphicsMode);
     std::mt19937 rng(seed);
     for (int i = 0; i < 256 * 3; ++i) vga.palette()[i] = static_cast<std::uint8_t>(rng() % 64);
-    // Blocks of 40x40 pixels, so that every scaling keeps a plain middle in each.
+    // Blocks of 40x36 pixels, so that every scaling keeps a plain middle in each, and the
+    // edges between them fall inside cells of half blocks too.
     for (int y = 0; y < platform::Vga::kHeight; ++y) {
         for (int x = 0; x < platform::Vga::kWidth; ++x) {
             vga.pixels()[y * platform::Vga::kWidth + x] =
-                static_cast<std::uint8_t>((x / 40 + 8 * (y / 40)) * 7 + seed);
+                static_cast<std::uint8_t>((x / 40 + 8 * (y / 36)) * 7 + seed);
         }
     }
     vga.changed();
+}
+
+// "frame", the palette's 768 components and the 64000 pixels, in hex.
+std::string frame_dump(const platform::Vga& vga) {
+    static const char* hex = "0123456789abcdef";
+    std::string s = "frame ";
+    auto add = [&s](std::uint8_t v) {
+        s += hex[v >> 4];
+        s += hex[v & 15];
+    };
+    for (int i = 0; i < 256 * 3; ++i) add(vga.palette()[i]);
+    s += ' ';
+    for (int i = 0; i < platform::Vga::kWidth * platform::Vga::kHeight; ++i) add(vga.pixels()[i]);
+    return s;
 }
 
 // What a key does in the actions scenario; false ends the run.
@@ -104,7 +120,7 @@ bool act(platform::Platform& m, int key, unsigned& step) {
             return true;
         case 'g':
             draw_graphics(m.vga, ++step);
-            report("graphics");
+            report(frame_dump(m.vga));
             return true;
         case 't':
             m.vga.set_mode(platform::Vga::kTextMode);
@@ -131,10 +147,13 @@ int main(int argc, char** argv) {
     const std::string scenario = argv[1];
     g_report = std::stoi(argv[argc - 1]);
     platform::TerminalOptions options;
+    options.probe_timeout_ms = 10000;
     for (int i = 2; i < argc - 1; ++i) {
         std::string a = argv[i];
         if (a.rfind("--graphics=", 0) == 0) {
             options.graphics = *platform::parse_graphics_method(a.substr(11));
+        } else if (a.rfind("--probe-timeout=", 0) == 0) {
+            options.probe_timeout_ms = std::stoi(a.substr(16));
         }
     }
     if (!platform::terminal_available(0, 1)) {

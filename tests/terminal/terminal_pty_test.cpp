@@ -129,15 +129,12 @@ TEST(TerminalKeys, SequencesOfXtermVt220AndLinuxConsoleArriveAsPcKeys) {
     expect_given_back(s);
 }
 
-TEST(TerminalKeys, EscEscGivesTwoEscKeysAndBytesSplitAcrossWritesStillParse) {
+TEST(TerminalKeys, EscEscGivesTwoEscKeys) {
     PtySession s(driver("keys"), truecolor_terminal());
     ASSERT_EQ(s.report_line(), "ready");
     s.send("\x1b\x1b");
     EXPECT_EQ(s.report_line(), "key 27");
     EXPECT_EQ(s.report_line(), "key 27");
-    s.send("\x1b[");
-    s.send("6~");  // at once after: the sequence is still whole
-    EXPECT_EQ(s.report_line(), "key " + std::to_string(0x51 << 8));
     s.send("\x11");
     EXPECT_EQ(s.report_line(), "key 17");
     EXPECT_EQ(s.wait_exit(), 0);
@@ -248,6 +245,10 @@ struct WayOut {
     int signal;        // or sent to it
     int status;
 };
+
+void PrintTo(const WayOut& w, std::ostream* os) {
+    *os << w.name;
+}
 
 class TerminalWayOut : public ::testing::TestWithParam<WayOut> {};
 

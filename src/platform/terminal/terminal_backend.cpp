@@ -15,7 +15,12 @@
 
 #include "platform/platform.h"
 #include "platform/program_exit.h"
+#include "platform/terminal/block_renderer.h"
+#include "platform/terminal/cursor_moves.h"
 #include "platform/terminal/key_parser.h"
+#include "platform/terminal/picture_encoders.h"
+#include "platform/terminal/picture_layout.h"
+#include "platform/terminal/picture_pacing.h"
 #include "platform/terminal/text_renderer.h"
 #include "platform/terminal/tty_session.h"
 
@@ -25,6 +30,13 @@ namespace {
 
 // How long an ESC waits for the rest of a sequence before it counts as the Esc key.
 constexpr std::int64_t kEscTimeoutMs = 50;
+
+// How long late answers to the queries are still told apart from keys.
+constexpr std::int64_t kLateReplyMs = 3000;
+
+// Asks for the kitty graphics protocol, the cell size in pixels, and the device attributes,
+// whose answer every terminal gives and which comes last.
+constexpr const char* kProbe = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[16t\x1b[c";
 
 constexpr const char* kEnter = "\x1b[?1049h\x1b[?25l";
 constexpr const char* kLeave = "\x1b[0m\x1b[?25h\x1b[?1049l";
@@ -36,10 +48,20 @@ bool environment_has_truecolor() {
     return s == "truecolor" || s == "24bit";
 }
 
+bool environment_term_is(const char* name) {
+    const char* v = std::getenv("TERM");
+    return v != nullptr && std::string(v) == name;
+}
+
 class TerminalBackend final : public Backend {
   public:
     TerminalBackend(int in_fd, int out_fd, const TerminalOptions& options)
-        : in_fd_(in_fd), out_fd_(out_fd), options_(options), text_(environment_has_truecolor()) {}
+        : in_fd_(in_fd),
+          out_fd_(out_fd),
+          options_(options),
+          truecolor_(environment_has_truecolor()),
+          text_(truecolor_),
+          blocks_(truecolor_ ? ColourDepth::truecolor : ColourDepth::palette256) {}
     ~TerminalBackend() override { close(); }
 
     void open(Platform& machine) override;
@@ -50,7 +72,10 @@ class TerminalBackend final : public Backend {
     void tone(unsigned hz) override;
 
   private:
-    void present();
+    void present(std::int64_t deadline_ms);
+    void present_picture(std::int64_t deadline_ms);
+    void probe();
+    void on_reply(const TerminalReply& reply);
     void collect_input();
     void handle_events();
     void update_size();
@@ -60,9 +85,20 @@ class TerminalBackend final : public Backend {
 
     int in_fd_, out_fd_;
     TerminalOptions options_;
+    bool truecolor_;
     Platform* machine_ = nullptr;
     bool open_ = false;
     TextRenderer text_;
+    BlockRenderer blocks_;
+    GraphicsMethod method_ = GraphicsMethod::blocks;
+    CellSize cell_;           // from the terminal's size, else from its answer
+    CellSize answered_cell_;  // its answer to the cell size query
+    bool has_sixel_ = false, has_kitty_ = false, answered_ = false;
+    std::int64_t replies_until_ = 0;
+    bool picture_valid_ = false;
+    bool kitty_shown_ = false;
+    std::uint64_t picture_version_ = 0;
+    std::int64_t picture_ms_ = 0;
     KeyParser parser_;
     std::int64_t esc_deadline_ = -1;
     int cols_ = TextScreen::kColumns, rows_ = TextScreen::kRows;
@@ -80,7 +116,55 @@ void TerminalBackend::open(Platform& machine) {
     }
     open_ = true;
     update_size();
+    probe();
     invalidate_all();
+}
+
+void TerminalBackend::probe() {
+    const bool wanted =
+        options_.graphics == GraphicsMethod::sixel || options_.graphics == GraphicsMethod::kitty ||
+        (options_.graphics == GraphicsMethod::automatic && !environment_term_is("linux"));
+    if (wanted) {
+        write_out(kProbe);
+        parser_.set_expecting_replies(true);
+        const std::int64_t until = now_ms() + options_.probe_timeout_ms;
+        for (std::int64_t now = now_ms(); !answered_ && now < until; now = now_ms()) {
+            pollfd p{in_fd_, POLLIN, 0};
+            if (::poll(&p, 1, static_cast<int>(until - now)) > 0) collect_input();
+        }
+        if (!answered_) replies_until_ = now_ms() + kLateReplyMs;
+    }
+    method_ = options_.graphics;
+    if (method_ == GraphicsMethod::automatic) {
+        method_ = has_sixel_   ? GraphicsMethod::sixel
+                  : has_kitty_ ? GraphicsMethod::kitty
+                               : GraphicsMethod::blocks;
+    }
+    if (method_ == GraphicsMethod::kitty)
+        tty_session::set_leave(std::string(kKittyDelete) + kLeave);
+    update_size();
+}
+
+void TerminalBackend::on_reply(const TerminalReply& reply) {
+    switch (reply.kind) {
+        case TerminalReply::Kind::device_attributes:
+            answered_ = true;
+            parser_.set_expecting_replies(false);
+            for (std::size_t i = 1; i < reply.params.size(); ++i) {
+                if (reply.params[i] == 4) has_sixel_ = true;
+            }
+            break;
+        case TerminalReply::Kind::kitty_graphics:
+            if (reply.text.find("i=31") != std::string::npos &&
+                reply.text.find(";OK") != std::string::npos) {
+                has_kitty_ = true;
+            }
+            break;
+        case TerminalReply::Kind::cell_size:
+            answered_cell_ = {reply.params[1], reply.params[0]};
+            if (!cell_.known()) cell_ = answered_cell_;
+            break;
+    }
 }
 
 void TerminalBackend::close() {
@@ -105,11 +189,18 @@ void TerminalBackend::update_size() {
     if (ioctl(out_fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
         cols_ = ws.ws_col;
         rows_ = ws.ws_row;
+        if (ws.ws_xpixel > 0 && ws.ws_ypixel > 0) {
+            cell_ = {ws.ws_xpixel / cols_, ws.ws_ypixel / rows_};
+            return;
+        }
     }
+    cell_ = answered_cell_;
 }
 
 void TerminalBackend::invalidate_all() {
     text_.invalidate();
+    blocks_.invalidate();
+    picture_valid_ = false;
     request_shown_ = false;
     shown_mode_ = -1;
 }
@@ -131,7 +222,29 @@ void TerminalBackend::write_out(const std::string& bytes) {
     tty_session::set_writing(false);
 }
 
-void TerminalBackend::present() {
+void TerminalBackend::present_picture(std::int64_t deadline_ms) {
+    const Vga& vga = machine_->vga;
+    if (picture_valid_ && vga.version() == picture_version_) return;
+    const std::int64_t now = now_ms();
+    if (picture_valid_ && !draw_picture_now(now, deadline_ms, picture_ms_)) return;
+    if (method_ == GraphicsMethod::blocks) {
+        blocks_.render(vga, fit_cells(cols_, rows_, cell_), cols_, out_);
+    } else if (method_ == GraphicsMethod::kitty) {
+        const PictureLayout l = fit_cells(cols_, rows_, cell_);
+        append_cursor_position(out_, l.col, l.row);
+        append_kitty(out_, vga, l.cols, l.rows);
+        kitty_shown_ = true;
+    } else {
+        const PictureLayout l = fit_pixels(cols_, rows_, cell_);
+        append_cursor_position(out_, l.col, l.row);
+        append_sixel(out_, vga, l.pixel_width, l.pixel_height);
+    }
+    picture_valid_ = true;
+    picture_version_ = vga.version();
+    picture_ms_ = now;
+}
+
+void TerminalBackend::present(std::int64_t deadline_ms) {
     out_.clear();
     if (bell_pending_) {
         out_ += '\a';
@@ -151,11 +264,19 @@ void TerminalBackend::present() {
         request_shown_ = false;
         const int mode = machine_->vga.mode();
         if (mode != shown_mode_) {
+            if (kitty_shown_) {
+                out_ += kKittyDelete;
+                kitty_shown_ = false;
+            }
             text_.invalidate();
+            blocks_.invalidate();
+            picture_valid_ = false;
             if (mode == Vga::kGraphicsMode) out_ += "\x1b[0m\x1b[?25l\x1b[2J";
             shown_mode_ = mode;
         }
-        if (mode != Vga::kGraphicsMode) {
+        if (mode == Vga::kGraphicsMode) {
+            present_picture(deadline_ms);
+        } else {
             text_.render(machine_->screen, (cols_ - TextScreen::kColumns) / 2,
                          (rows_ - TextScreen::kRows) / 2, out_);
         }
@@ -168,7 +289,7 @@ void TerminalBackend::handle_events() {
     if (e.resized || e.resumed) {
         update_size();
         invalidate_all();
-        present();
+        present(kForever);
     }
 }
 
@@ -189,18 +310,23 @@ void TerminalBackend::collect_input() {
         KeyParser::Output parsed;
         parser_.feed(buf, static_cast<std::size_t>(n), parsed);
         for (const Key& k : parsed.keys) machine_->keyboard.push(k);
+        for (const TerminalReply& r : parsed.replies) on_reply(r);
         esc_deadline_ = parser_.pending() ? now_ms() + kEscTimeoutMs : -1;
+    }
+    if (parser_.expecting_replies() && replies_until_ != 0 && now_ms() >= replies_until_) {
+        parser_.set_expecting_replies(false);
     }
     if (esc_deadline_ >= 0 && now_ms() >= esc_deadline_) {
         KeyParser::Output parsed;
         parser_.flush(parsed);
         for (const Key& k : parsed.keys) machine_->keyboard.push(k);
+        for (const TerminalReply& r : parsed.replies) on_reply(r);
         esc_deadline_ = -1;
     }
 }
 
 void TerminalBackend::wait(std::int64_t deadline_ms, bool until_key) {
-    present();
+    present(deadline_ms);
     for (;;) {
         collect_input();
         if (until_key && machine_->keyboard.waiting()) return;

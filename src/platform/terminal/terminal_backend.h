@@ -15,6 +15,9 @@ enum class GraphicsMethod { automatic, sixel, kitty, blocks };
 
 struct TerminalOptions {
     GraphicsMethod graphics = GraphicsMethod::automatic;
+    // How long the terminal has to answer the queries at the start (its answers end the
+    // wait at once); one that has not answered by then counts as one that never does.
+    int probe_timeout_ms = 200;
 };
 
 // "sixel", "kitty", "blocks" (and "auto"), as --graphics= takes them.

@@ -1,0 +1,22 @@
+#pragma once
+// The picture of mode 0x13 in the forms a terminal takes: a sixel image with the palette as
+// colour registers, or a kitty graphics protocol image of 24-bit pixels.
+
+#include <string>
+
+#include "platform/vga.h"
+
+namespace platform {
+
+// A DCS sixel image of width x height pixels (height a multiple of 6), the framebuffer
+// scaled to it, nearest pixel.
+void append_sixel(std::string& out, const Vga& vga, int width, int height);
+
+// The framebuffer as kitty image 1, shown over cols x rows cells at the cursor, which stays
+// where it is. Compressed where zlib is built in.
+void append_kitty(std::string& out, const Vga& vga, int cols, int rows);
+
+// Deletes the kitty image (and frees its data).
+inline constexpr const char* kKittyDelete = "\x1b_Ga=d,d=I,i=1,q=2\x1b\\";
+
+}  // namespace platform

@@ -1,0 +1,298 @@
+// Mode 0x13 in a real pseudo-terminal: the picture method the terminal's answers choose,
+// each picture decoded back to pixels and compared with the framebuffer, and the text
+// screen drawn again afterwards.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/terminal/picture_pacing.h"
+#include "pty_session.h"
+#include "screen_model.h"
+
+namespace term_test {
+namespace {
+
+constexpr int kCellWidth = 10, kCellHeight = 20;
+
+struct Frame {
+    std::vector<std::uint8_t> palette, pixels;
+    std::uint32_t rgb(int x, int y) const {
+        const std::uint8_t* p = &palette[pixels[y * 320 + x] * 3];
+        auto dac = [](std::uint8_t v) { return std::uint32_t((v << 2) | (v >> 4)); };
+        return dac(p[0]) << 16 | dac(p[1]) << 8 | dac(p[2]);
+    }
+};
+
+Frame parse_frame(const std::string& line) {
+    Frame f;
+    auto hex = [&line](std::size_t i) {
+        return static_cast<std::uint8_t>(std::stoi(line.substr(i, 2), nullptr, 16));
+    };
+    const std::size_t p0 = line.find(' ') + 1;
+    for (int i = 0; i < 768; ++i) f.palette.push_back(hex(p0 + 2 * i));
+    const std::size_t x0 = p0 + 768 * 2 + 1;
+    for (int i = 0; i < 64000; ++i) f.pixels.push_back(hex(x0 + 2 * i));
+    return f;
+}
+
+bool near(std::uint32_t a, std::uint32_t b, int tolerance) {
+    for (int shift = 0; shift <= 16; shift += 8) {
+        if (std::abs(int((a >> shift) & 255) - int((b >> shift) & 255)) > tolerance) return false;
+    }
+    return true;
+}
+
+std::uint32_t rgb_of(const Colour& c) {
+    return std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b;
+}
+
+// The driver's frames are blocks of 40x36 pixels; these are the points well inside them.
+template <typename F>
+void for_block_middles(F f) {
+    for (int by = 0; by < 5; ++by) {
+        for (int bx = 0; bx < 8; ++bx) f(bx * 40 + 20, by * 36 + 18);
+    }
+}
+
+// What the picture fills, checked for the 4:3 shape of a monitor within a cell.
+void expect_four_by_three(int width, int height, int cell, const char* what) {
+    EXPECT_LE(std::abs(width * 3 - height * 4), 4 * cell) << what << " " << width << "x" << height;
+}
+
+std::string sixel_difference(const FakeTerminal& t, const Frame& f) {
+    const Picture& p = t.last_sixel();
+    if (t.sixel_count() == 0) return "no sixel image";
+    if (p.width > t.cols() * kCellWidth || p.height > (t.rows() - 1) * kCellHeight) {
+        return "too large";
+    }
+    std::string diff;
+    for_block_middles([&](int x, int y) {
+        const std::uint32_t shown = p.rgb[(y * p.height / 200) * p.width + x * p.width / 320];
+        if (diff.empty() && !near(shown, f.rgb(x, y), 2)) diff = "pixel " + std::to_string(x);
+    });
+    return diff;
+}
+
+std::string kitty_difference(const FakeTerminal& t, const Frame& f) {
+    const Picture& p = t.last_kitty();
+    if (t.kitty_count() == 0) return "no kitty image";
+    if (p.width != 320 || p.height != 200) return "not 320x200";
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 320; ++x) {
+            if (p.rgb[y * 320 + x] != f.rgb(x, y)) return "pixel " + std::to_string(x);
+        }
+    }
+    if (p.cells_wide > t.cols() || p.cells_high > t.rows()) return "too large";
+    return {};
+}
+
+struct BlockArea {
+    int col = 0, row = 0, cols = 0, rows = 0;
+};
+
+// The cells the half-block picture covers: every one has a colour of its own.
+BlockArea block_area(const FakeTerminal& t) {
+    int c0 = t.cols(), r0 = t.rows(), c1 = -1, r1 = -1;
+    for (int r = 0; r < t.rows(); ++r) {
+        for (int c = 0; c < t.cols(); ++c) {
+            if (t.at(c, r).bg.kind == Colour::Kind::default_colour) continue;
+            c0 = std::min(c0, c);
+            r0 = std::min(r0, r);
+            c1 = std::max(c1, c);
+            r1 = std::max(r1, r);
+        }
+    }
+    return {c0, r0, c1 - c0 + 1, r1 - r0 + 1};
+}
+
+// The upper and lower pixel of a cell, as the glyph and its colours show them.
+std::pair<Colour, Colour> halves(const Glyph& g) {
+    if (g.ch == U'▀') return {g.fg, g.bg};
+    if (g.ch == U'▄') return {g.bg, g.fg};
+    if (g.ch == U'█') return {g.fg, g.fg};
+    return {g.bg, g.bg};
+}
+
+std::uint32_t xterm_256(int i) {
+    if (i >= 232) {
+        const std::uint32_t v = 8 + 10 * (i - 232);
+        return v << 16 | v << 8 | v;
+    }
+    static constexpr int kLevels[6] = {0, 95, 135, 175, 215, 255};
+    i -= 16;
+    return std::uint32_t(kLevels[i / 36]) << 16 | std::uint32_t(kLevels[i / 6 % 6]) << 8 |
+           std::uint32_t(kLevels[i % 6]);
+}
+
+std::string blocks_difference(const FakeTerminal& t, const Frame& f, bool truecolor) {
+    const BlockArea a = block_area(t);
+    if (a.cols <= 0) return "no picture";
+    std::string diff;
+    for (int cy = 0; cy < a.rows; ++cy) {
+        for (int cx = 0; cx < a.cols; ++cx) {
+            const auto [top, bottom] = halves(t.at(a.col + cx, a.row + cy));
+            for (int half = 0; half < 2; ++half) {
+                const Colour& c = half == 0 ? top : bottom;
+                // The mean of the framebuffer pixels under this half.
+                const int py = cy * 2 + half, n = a.rows * 2;
+                const int x0 = cx * 320 / a.cols, x1 = std::max(x0 + 1, (cx + 1) * 320 / a.cols);
+                const int y0 = py * 200 / n, y1 = std::max(y0 + 1, (py + 1) * 200 / n);
+                unsigned sum[3] = {0, 0, 0}, count = 0;
+                for (int y = y0; y < y1; ++y) {
+                    for (int x = x0; x < x1; ++x) {
+                        const std::uint32_t v = f.rgb(x, y);
+                        sum[0] += v >> 16;
+                        sum[1] += (v >> 8) & 255;
+                        sum[2] += v & 255;
+                        ++count;
+                    }
+                }
+                const std::uint32_t want =
+                    (sum[0] / count) << 16 | (sum[1] / count) << 8 | (sum[2] / count);
+                const bool ok = truecolor ? c.kind == Colour::Kind::rgb && near(rgb_of(c), want, 1)
+                                          : c.kind == Colour::Kind::indexed &&
+                                                near(xterm_256(c.index), want, 48);
+                if (!ok && diff.empty()) {
+                    diff = "cell " + std::to_string(cx) + "," + std::to_string(cy);
+                }
+            }
+        }
+    }
+    return diff;
+}
+
+enum class Method { sixel, kitty, blocks };
+
+struct GraphicsCase {
+    const char* name;
+    std::string da1;  // the terminal's answer to the device attributes
+    bool kitty;       // whether it answers the kitty graphics query
+    std::string option;
+    Method shown;
+    bool truecolor = true;
+};
+
+void PrintTo(const GraphicsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TerminalGraphics : public ::testing::TestWithParam<GraphicsCase> {};
+
+TEST_P(TerminalGraphics, ShowsTheFramebufferWithTheMethodChosenAndTheTextScreenAfter) {
+    const GraphicsCase& c = GetParam();
+    SessionOptions o;
+    o.env = {{"TERM", "xterm-256color"}, {"COLORTERM", c.truecolor ? "truecolor" : ""}};
+    o.pixel_width = 80 * kCellWidth;
+    o.pixel_height = 25 * kCellHeight;
+    std::vector<std::string> args = {TERMINAL_DRIVER, "actions"};
+    if (!c.option.empty()) args.push_back(c.option);
+    // A terminal that never answers is waited for only briefly; the choice does not
+    // depend on it then.
+    if (c.da1.empty()) args.push_back("--probe-timeout=150");
+    PtySession s(args, o);
+    s.term().da1_answer = c.da1;
+    s.term().answers_kitty = c.kitty;
+    auto first = s.report_line();
+    ASSERT_TRUE(first && first->rfind("screen ", 0) == 0);
+    s.send("w");
+    ScreenModel text;
+    for (auto line = s.report_line(); line; line = s.report_line()) {
+        if (line->rfind("screen ", 0) == 0) {
+            text = parse_screen(*line);
+            break;
+        }
+    }
+
+    for (int frame = 0; frame < 2; ++frame) {
+        s.send("g");
+        std::optional<std::string> line;
+        while ((line = s.report_line()) && line->rfind("frame ", 0) != 0) {
+        }
+        ASSERT_TRUE(line);
+        const Frame f = parse_frame(*line);
+        std::string diff;
+        const bool shown = s.show_until([&] {
+            switch (c.shown) {
+                case Method::sixel:
+                    diff = sixel_difference(s.term(), f);
+                    break;
+                case Method::kitty:
+                    diff = kitty_difference(s.term(), f);
+                    break;
+                case Method::blocks:
+                    diff = blocks_difference(s.term(), f, c.truecolor);
+                    break;
+            }
+            return diff.empty();
+        });
+        ASSERT_TRUE(shown) << "frame " << frame << ": " << diff;
+    }
+    EXPECT_EQ(s.term().sixel_count() > 0, c.shown == Method::sixel);
+    EXPECT_EQ(s.term().kitty_count() > 0, c.shown == Method::kitty);
+    switch (c.shown) {
+        case Method::sixel: {
+            const Picture& p = s.term().last_sixel();
+            expect_four_by_three(p.width, p.height, 6, "sixel");
+            EXPECT_GE(p.height, 23 * kCellHeight - 6) << "not the largest that fits";
+            break;
+        }
+        case Method::kitty: {
+            const Picture& p = s.term().last_kitty();
+            expect_four_by_three(p.cells_wide * kCellWidth, p.cells_high * kCellHeight, kCellHeight,
+                                 "kitty");
+            EXPECT_GE(p.cells_high, 24);
+            break;
+        }
+        case Method::blocks: {
+            const BlockArea a = block_area(s.term());
+            expect_four_by_three(a.cols * kCellWidth, a.rows * kCellHeight, kCellHeight, "blocks");
+            EXPECT_GE(a.rows, 24);
+            break;
+        }
+    }
+
+    s.send("t");
+    std::optional<std::string> line;
+    while ((line = s.report_line()) && line->rfind("screen ", 0) != 0) {
+    }
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(s.show_until([&] { return difference(s.term(), text, c.truecolor).empty(); }))
+        << difference(s.term(), text, c.truecolor);
+    EXPECT_EQ(s.term().kitty_deleted(), c.shown == Method::kitty);
+    s.send("\x11");
+    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_FALSE(s.term().alt_screen());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Methods, TerminalGraphics,
+    ::testing::Values(
+        GraphicsCase{"SixelWhereTheAttributesHaveIt", "\x1b[?62;4;22c", false, "", Method::sixel},
+        GraphicsCase{"KittyWhereTheQueryIsAnswered", "\x1b[?62;22c", true, "", Method::kitty},
+        GraphicsCase{"SixelBeforeKitty", "\x1b[?64;4c", true, "", Method::sixel},
+        GraphicsCase{"BlocksOtherwise", "\x1b[?62;22c", false, "", Method::blocks},
+        GraphicsCase{"Blocks256Colours", "\x1b[?62;22c", false, "", Method::blocks, false},
+        GraphicsCase{"OptionChoosesBlocks", "\x1b[?62;4;22c", true, "--graphics=blocks",
+                     Method::blocks},
+        GraphicsCase{"OptionChoosesKittyUnanswered", "", false, "--graphics=kitty", Method::kitty},
+        GraphicsCase{"OptionChoosesSixel", "\x1b[?62;22c", true, "--graphics=sixel",
+                     Method::sixel}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PicturePacing, ALateWaitLeavesThePictureOutUnlessItHasStoodTooLong) {
+    using platform::draw_picture_now;
+    using platform::kForever;
+    using platform::kLongestStillMs;
+    EXPECT_TRUE(draw_picture_now(1000, 1010, 990));   // on time
+    EXPECT_FALSE(draw_picture_now(1000, 1000, 990));  // the deadline is here: late
+    EXPECT_FALSE(draw_picture_now(1000, 900, 990));
+    EXPECT_TRUE(draw_picture_now(1000, 900, 1000 - kLongestStillMs));
+    EXPECT_TRUE(draw_picture_now(1000, kForever, 999));  // waiting for a key
+}
+
+}  // namespace
+}  // namespace term_test
