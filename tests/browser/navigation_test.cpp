@@ -175,6 +175,16 @@ INSTANTIATE_TEST_SUITE_P(Browser, LetterOrExtended,
                                            Twin{ch('I'), kPgUp, 5}, Twin{ch('Q'), kPgDn, 15},
                                            Twin{ch('M'), kRight, 1}));
 
+TEST(LetterOrExtended, KDeletesWhileLeftChangesThePage) {
+    TempDir dir;
+    numbered_files(dir, 40);
+    RunResult left = run_zoetix({}, dir.path(), script({kRight, kLeft}));
+    EXPECT_EQ(current_page(left), 1);
+    RunResult k = run_zoetix({}, dir.path(), script({kRight, ch('K')}));
+    EXPECT_EQ(current_page(k), 2);
+    EXPECT_EQ(k.text_at(1, 23, 20), "DELETE --- F020.FLI ");
+}
+
 TEST(LetterOrExtended, MIsNoPageChange) {
     TempDir dir;
     numbered_files(dir, 40);

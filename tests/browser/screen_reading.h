@@ -16,6 +16,8 @@
 
 namespace zoetix::testing {
 
+using Keys = std::vector<platform::Key>;
+
 namespace keys {
 inline constexpr platform::Key kF1 = platform::extended(platform::scan::kF1);
 inline constexpr platform::Key kHome = platform::extended(platform::scan::kHome);
