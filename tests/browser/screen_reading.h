@@ -45,7 +45,7 @@ inline constexpr std::uint8_t kGrey = 0x07;       // hints
 
 // The name of list slot s in a directory made by numbered_files: F001.FLI, F002.FLI, ...
 inline std::string numbered(int s) {
-    char name[16];
+    char name[32];
     std::snprintf(name, sizeof name, "F%03d.FLI", s);
     return name;
 }
