@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "flic/decode.h"
 #include "flicwriter/byte_writer.h"
 #include "flicwriter/encode.h"
 #include "support.h"
@@ -120,6 +121,23 @@ INSTANTIATE_TEST_SUITE_P(
         HandWritten{"data_ends_after_line", Image(2, 3, 9), ByteWriter().u8(1).s8(2).u8(3).data(),
                     pixels(2, 3, {3, 3, 9, 9, 9, 9}), flic::Error::ok}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The decoder's fast path (whole 16-byte stores into a scratch line) must leave exactly what
+// packet-by-packet decoding leaves, also when the data ends anywhere inside a line.
+TEST(ByteRun, FastAndExactDecodingAgreeWhereverTheDataEnds) {
+    const Image image = runs(320, 12, 31, 20);
+    const flicwriter::Bytes data = flicwriter::byte_run(image).data;
+    std::vector<std::uint8_t> line(320 + flic::kLineSlack);
+    for (std::size_t cut = 0; cut <= data.size(); cut += 37) {
+        Image fast(320, 12, 0xEE);
+        Image exact = fast;
+        const auto a =
+            flic::decode_byte_run({fast.pixels.data(), 320, 12, line.data()}, data.data(), cut);
+        const auto b = flic::decode_byte_run({exact.pixels.data(), 320, 12}, data.data(), cut);
+        EXPECT_EQ(a, b) << cut;
+        EXPECT_TRUE(fast == exact) << cut;
+    }
+}
 
 }  // namespace
 }  // namespace flictest
