@@ -47,7 +47,7 @@ void write_all(int fd, const std::string& s) {
             }
         }
         std::vector<std::string> a = args;
-        a.push_back(std::to_string(report_w));
+        if (o.report_argument) a.push_back(std::to_string(report_w));
         std::vector<char*> argv;
         for (auto& s : a) argv.push_back(s.data());
         argv.push_back(nullptr);

@@ -22,11 +22,12 @@ struct SessionOptions {
     int cols = 80, rows = 25;
     int pixel_width = 0, pixel_height = 0;   // what TIOCGWINSZ reports
     std::map<std::string, std::string> env;  // set for the program (empty value: unset)
+    bool report_argument = true;             // the report descriptor's number as the last argument
 };
 
 class PtySession {
   public:
-    // args[0] is the program's path; the last argument is the report descriptor's number.
+    // args[0] is the program's path.
     PtySession(std::vector<std::string> args, const SessionOptions& options);
     ~PtySession();
     PtySession(const PtySession&) = delete;

@@ -1,0 +1,78 @@
+// The program itself in a real pseudo-terminal: whichever way it ends, the terminal is left
+// with the settings, screen and cursor it had.
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pty_session.h"
+#include "temp_dir.h"
+
+namespace term_test {
+namespace {
+
+#ifdef ZOETIX_PROGRAM
+const std::string kProgram = ZOETIX_PROGRAM;
+#else
+const std::string kProgram = std::string(ZOETIX_BINARY_DIR) + "/zoetix";
+#endif
+
+class ZoetixInTerminal : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        struct stat st {};
+        if (stat(kProgram.c_str(), &st) != 0) GTEST_SKIP() << "no program at " << kProgram;
+    }
+
+    std::unique_ptr<PtySession> start(const std::string& dir) {
+        SessionOptions o;
+        o.env = {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}};
+        o.report_argument = false;
+        return std::make_unique<PtySession>(std::vector<std::string>{kProgram, dir}, o);
+    }
+
+    bool shows(PtySession& s, int row, const std::string& text) {
+        return s.show_until([&] { return s.term().row_text(row).find(text) != std::string::npos; });
+    }
+
+    void expect_given_back(PtySession& s) {
+        EXPECT_TRUE(same_settings(s.settings(), s.settings_at_start()));
+        EXPECT_FALSE(s.term().alt_screen());
+        EXPECT_TRUE(s.term().cursor_visible());
+    }
+
+    zoetix::testing::TempDir dir_;
+};
+
+TEST_F(ZoetixInTerminal, EscOnTheMainScreenEndsWithStatus0AndTheTerminalAsItWas) {
+    dir_.file("ANIM.FLI");
+    auto s = start(dir_.path());
+    ASSERT_TRUE(shows(*s, 0, "ANIM.FLI")) << s->term().row_text(0);
+    s->send("\x1b");
+    EXPECT_EQ(s->wait_exit(), 0);
+    expect_given_back(*s);
+}
+
+TEST_F(ZoetixInTerminal, CtrlQInTheChooserEndsWithStatus1AndTheTerminalAsItWas) {
+    dir_.dir("SUB");
+    auto s = start(dir_.path());
+    ASSERT_TRUE(shows(*s, 24, "Use Arrows/Enter")) << s->term().row_text(24);
+    s->send("\x11");
+    EXPECT_EQ(s->wait_exit(), 1);
+    expect_given_back(*s);
+}
+
+TEST_F(ZoetixInTerminal, SigtermEndsWithStatus143AndTheTerminalAsItWas) {
+    dir_.file("ANIM.FLI");
+    auto s = start(dir_.path());
+    ASSERT_TRUE(shows(*s, 0, "ANIM.FLI"));
+    kill(s->pid(), SIGTERM);
+    EXPECT_EQ(s->wait_exit(), 128 + SIGTERM);
+    expect_given_back(*s);
+}
+
+}  // namespace
+}  // namespace term_test
