@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 struct SearchState;
@@ -36,7 +37,8 @@ namespace platform {
 
 class DosFs {
   public:
-    // host_cwd: the absolute host path of the current directory of drive C.
+    // host_cwd: the absolute host path of the current directory of drive C (a relative one
+    // is taken from the process's working directory).
     explicit DosFs(std::string host_cwd);
     ~DosFs();
 
@@ -64,6 +66,10 @@ class DosFs {
     const std::string& host_cwd() const { return host_cwd_; }
 
   private:
+    // The host path a DOS path leads to, or the host directory of a search pattern's
+    // directory part; nothing when it leads nowhere or names another drive.
+    std::optional<std::string> locate(std::string_view path) const;
+
     std::string host_cwd_;
 };
 
