@@ -28,6 +28,7 @@ struct ffblk {
     long ff_fsize = 0;
     char ff_name[13] = {};
     // The running search: the directory as it was read, and the next entry to look at.
+    // Copies of a record share it, so they advance together.
     std::shared_ptr<platform::SearchState> search;
 };
 

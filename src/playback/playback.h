@@ -1,6 +1,6 @@
 #pragma once
-// Playing animation files from the browser: one file looping or once, and the sequences of
-// every listed file or of the tagged files.
+// Playing animations: one file looping or once, and the sequences over the whole list or the
+// tagged files. Each returns an int that the browser does not read.
 
 namespace zoetix {
 
