@@ -10,11 +10,17 @@
 
 namespace flic {
 
+// Bytes of scratch past a line's width that the fast paths may write into.
+inline constexpr std::size_t kLineSlack = 32;
+
 // An indexed image, row by row without padding.
 struct Canvas {
     std::uint8_t* pixels = nullptr;
     std::size_t width = 0;
     std::size_t height = 0;
+    // Optional scratch of width + kLineSlack bytes: with it, BYTE_RUN decodes each line with
+    // whole 16-byte stores and then copies it into place.
+    std::uint8_t* line = nullptr;
 };
 
 // 256 entries of R, G, B, each 0..63.

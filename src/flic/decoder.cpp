@@ -20,6 +20,12 @@ Error Decoder::open(Source& source) {
     std::unique_ptr<std::uint8_t, FreeDeleter> image(
         static_cast<std::uint8_t*>(std::calloc(area == 0 ? 1 : area, 1)));
     if (!image) return Error::no_memory;
+    std::vector<std::uint8_t> line;
+    try {
+        line.resize(header.width + kLineSlack);
+    } catch (const std::bad_alloc&) {
+        return Error::no_memory;
+    }
     std::uint64_t first = 0;
     if (header.frames != 0) {
         if (Error e = find_first_frame(source, header, first); e != Error::ok) return e;
@@ -27,6 +33,7 @@ Error Decoder::open(Source& source) {
     source_ = &source;
     header_ = header;
     image_ = std::move(image);
+    line_ = std::move(line);
     frame1_offset_ = first;
     next_offset_ = first;
     delay_ = header.speed;

@@ -17,9 +17,9 @@
 // frame 1 on a black image and palette: 1..n, 1..n, ... With n = 0 there is nothing to play:
 // next_frame() leaves the image black and reports frame 0.
 //
-// Memory: the image is allocated once by open(); chunks are read into one buffer that grows
-// to the largest image or palette chunk of the file and is then reused, so a long play
-// allocates nothing after its first pass. A source that lends its bytes (MemorySource) is
+// Memory: the image and a line of scratch are allocated once by open(); chunks are read into one
+// buffer that grows to the largest image or palette chunk of the file and is then reused, so a long
+// play allocates nothing after its first pass. A source that lends its bytes (MemorySource) is
 // decoded in place without that buffer.
 
 #include <cstdint>
@@ -82,7 +82,7 @@ class Decoder {
     };
     enum class Ring { unknown, present, absent };
 
-    Canvas canvas() { return {image_.get(), header_.width, header_.height}; }
+    Canvas canvas() { return {image_.get(), header_.width, header_.height, line_.data()}; }
     void clear();
     Error decode_frame(const FrameChunk& frame);
     Error decode_subchunk(const Subchunk& chunk);
@@ -93,6 +93,7 @@ class Decoder {
     std::unique_ptr<std::uint8_t, FreeDeleter> image_;
     Palette palette_{};
     std::vector<std::uint8_t> buffer_;
+    std::vector<std::uint8_t> line_;  // scratch for the fast line decoders
 
     std::uint64_t frame1_offset_ = 0;
     std::uint64_t frame2_offset_ = 0;
