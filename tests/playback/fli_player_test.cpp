@@ -127,7 +127,7 @@ TEST(FliPlayer, NoFramesOnceDrawsNothingAndReturnsAtOnce) {
 
 TEST(FliPlayer, DrawsFromTheTopLeftCornerWithThePalette) {
     OnGraphics m;
-    auto pictures = numbered(1);
+    auto pictures = numbered_pictures(1);
     pictures[0].image.at(319, 199) = 200;
     pictures[0].palette[3 * 200] = 42;
     flicwriter::Mix mix;

@@ -50,7 +50,7 @@ bool is_black(const platform::FrameRecord& frame) {
     return true;
 }
 
-std::vector<flicwriter::Picture> numbered(int n, int width, int height) {
+std::vector<flicwriter::Picture> numbered_pictures(int n, int width, int height) {
     std::vector<flicwriter::Picture> pictures;
     for (int k = 1; k <= n; ++k) {
         flicwriter::Picture p;
@@ -68,13 +68,13 @@ flicwriter::File fli_file(int n, std::uint32_t jiffies, bool ring) {
     mix.changes = flicwriter::Changes::delta_fli;
     mix.palette_chunk = flicwriter::kColor64;
     mix.ring = ring;
-    return flicwriter::make_animation(numbered(n), mix, jiffies);
+    return flicwriter::make_animation(numbered_pictures(n), mix, jiffies);
 }
 
 flicwriter::File flc_file(int n, std::uint32_t ms, int width, int height, bool ring) {
     flicwriter::Mix mix;
     mix.ring = ring;
-    return flicwriter::make_animation(numbered(n, width, height), mix, ms);
+    return flicwriter::make_animation(numbered_pictures(n, width, height), mix, ms);
 }
 
 }  // namespace zoetix::testing

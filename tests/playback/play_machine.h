@@ -42,7 +42,7 @@ std::size_t frame_offset(const flicwriter::Bytes& bytes, int index);
 bool is_black(const platform::FrameRecord& frame);
 
 // n pictures of w x h; picture k (from 1) is filled with colour k, and colour k is set.
-std::vector<flicwriter::Picture> numbered(int n, int width = 320, int height = 200);
+std::vector<flicwriter::Picture> numbered_pictures(int n, int width = 320, int height = 200);
 
 // An FLI file of n numbered pictures at `jiffies` per frame.
 flicwriter::File fli_file(int n, std::uint32_t jiffies, bool ring = true);

@@ -34,7 +34,7 @@ void expect_no_tags() {
 // Files whose pictures are numbered 10 * file + frame, so that the order of plays shows.
 flicwriter::File numbered_file(int file, int frames, bool fli) {
     flicwriter::File f = fli ? fli_file(frames, 7) : flc_file(frames, 100);
-    auto pictures = numbered(frames);
+    auto pictures = numbered_pictures(frames);
     for (auto& p : pictures) {
         std::fill(p.image.pixels.begin(), p.image.pixels.end(),
                   static_cast<std::uint8_t>(10 * file + p.image.pixels[0]));
