@@ -11,7 +11,7 @@ std::int64_t FrameClock::advance(std::uint32_t delay, std::int64_t now_ms) {
     elapsed_units_ += units;
     // Rounded up: a frame is never replaced before its time is over.
     deadline_ms_ = base_ms_ + (elapsed_units_ + kUnitsPerMs - 1) / kUnitsPerMs;
-    if (deadline_ms_ < now_ms) {
+    if (now_ms - deadline_ms_ > kCatchUpMs) {
         base_ms_ = now_ms;
         elapsed_units_ = 0;
         deadline_ms_ = now_ms;

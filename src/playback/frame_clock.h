@@ -18,12 +18,14 @@ class FrameClock {
     // The frame shown last stays `delay` file units (0 plays at the display's pace, but no
     // faster than 70 frames a second). Returns when the next frame is due.
     //
-    // A play that has fallen behind by more than the frame's whole time (the machine was
-    // stopped, the display is slower than the file) goes on from `now_ms` instead of rushing
-    // through the frames it missed.
+    // Lateness is made up, so that a short stall of the system costs no time at the end; but
+    // when the next frame is overdue by more than kCatchUpMs (the machine was stopped) the play
+    // goes on from `now_ms` instead of rushing through the frames it missed.
     std::int64_t advance(std::uint32_t delay, std::int64_t now_ms);
 
     std::int64_t deadline_ms() const { return deadline_ms_; }
+
+    static constexpr std::int64_t kCatchUpMs = 250;
 
   private:
     static constexpr std::int64_t kUnitsPerMs = 70;

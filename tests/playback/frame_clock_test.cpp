@@ -34,12 +34,17 @@ TEST(FrameClock, SpeedZeroIsAtMostSeventyFramesASecond) {
     }
 }
 
-TEST(FrameClock, LatenessWithinAFrameIsMadeUp) {
-    FrameClock clock(Unit::millisecond, 0);
-    EXPECT_EQ(clock.advance(100, 0), 100);
-    // The frame at 100 was shown at 180: the next is still due at 200.
-    EXPECT_EQ(clock.advance(100, 180), 200);
-    EXPECT_EQ(clock.advance(100, 200), 300);
+TEST(FrameClock, ShortStallsAreMadeUp) {
+    FrameClock clock(Unit::jiffy, 0);
+    std::int64_t deadline = 0;
+    for (int k = 1; k <= 10; ++k) deadline = clock.advance(1, deadline);
+    EXPECT_EQ(deadline, 143);
+    // The frame due at 143 was shown at 180, two frames late: the next ones are already due
+    // and follow at once until the play is back on time.
+    EXPECT_EQ(clock.advance(1, 180), 158);
+    EXPECT_EQ(clock.advance(1, 180), 172);
+    EXPECT_EQ(clock.advance(1, 180), 186);
+    EXPECT_EQ(clock.advance(1, 186), 200);
 }
 
 TEST(FrameClock, APlayFarBehindGoesOnFromNowWithoutRushing) {
