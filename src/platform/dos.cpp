@@ -158,6 +158,8 @@ void dos_set_vmode(int mode) {
     m.vga.set_mode(mode);
     if (m.vga.mode() == platform::Vga::kTextMode && mode == platform::Vga::kTextMode) {
         m.screen.reset();
+    } else if (m.vga.mode() == mode) {
+        m.screen.gotoxy(1, 1);  // every mode set homes the BIOS cursor, which text output uses
     }
 }
 

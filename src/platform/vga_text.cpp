@@ -1,0 +1,81 @@
+#include "platform/vga_text.h"
+
+#include <cstring>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/vga_font.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kCell = 8;
+constexpr int kColumns = Vga::kWidth / kCell;  // 40
+constexpr int kRows = Vga::kHeight / kCell;    // 25
+
+void draw_glyph(Vga& vga, int col, int row, unsigned char ch) {
+    const auto& glyph = vga_glyph(ch);
+    for (int y = 0; y < kCell; ++y) {
+        std::uint8_t* line =
+            vga.pixels() + ((row - 1) * kCell + y) * Vga::kWidth + (col - 1) * kCell;
+        for (int x = 0; x < kCell; ++x) {
+            line[x] = (glyph[y] & (0x80 >> x)) != 0 ? kVgaTextColour : 0;
+        }
+    }
+}
+
+void scroll_up(Vga& vga) {
+    constexpr int kLine = kCell * Vga::kWidth;
+    std::memmove(vga.pixels(), vga.pixels() + kLine, (Vga::kHeight - kCell) * Vga::kWidth);
+    std::memset(vga.pixels() + (Vga::kHeight - kCell) * Vga::kWidth, 0, kLine);
+}
+
+// The mode set of the VGA loads colour 15 as white; the model's mode set leaves every colour
+// black, which would make the text invisible until a picture sets a palette.
+void ensure_text_colour(Vga& vga) {
+    std::uint8_t* rgb = vga.palette() + 3 * kVgaTextColour;
+    if (rgb[0] == 0 && rgb[1] == 0 && rgb[2] == 0) rgb[0] = rgb[1] = rgb[2] = 63;
+}
+
+void write_installed(Platform& machine, const std::string& text) {
+    write_vga_text(machine, text);
+}
+
+}  // namespace
+
+void write_vga_text(Platform& machine, std::string_view text) {
+    Vga& vga = machine.vga;
+    // The BIOS keeps one cursor for every mode: the text screen's.
+    int col = machine.screen.col();
+    int row = machine.screen.row();
+    if (col > kColumns) col = kColumns;
+    auto new_line = [&] {
+        col = 1;
+        if (row == kRows) {
+            scroll_up(vga);
+        } else {
+            ++row;
+        }
+    };
+    ensure_text_colour(vga);
+    for (char c : text) {
+        auto ch = static_cast<unsigned char>(c);
+        if (ch == '\n') {
+            new_line();
+        } else if (ch == '\r') {
+            col = 1;
+        } else {
+            draw_glyph(vga, col, row, ch);
+            if (++col > kColumns) new_line();
+        }
+    }
+    machine.screen.gotoxy(col, row);
+    vga.changed();
+}
+
+void install_vga_text(Platform& machine) {
+    machine.set_graphics_text(&write_installed);
+}
+
+}  // namespace platform

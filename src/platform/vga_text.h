@@ -1,0 +1,21 @@
+#pragma once
+// Standard output on the mode 0x13 screen, as the BIOS teletype writes it: 40 columns by 25
+// rows of 8x8 characters at the machine's one cursor, in white, scrolling the picture up when
+// the text runs off the bottom.
+
+#include <string_view>
+
+namespace platform {
+
+class Platform;
+
+inline constexpr int kVgaTextColour = 15;  // white in the BIOS colours
+
+// Writes text at the cursor: "\n" starts the next row at column 1 (standard output ends its
+// lines with CR LF), "\r" goes back to column 1.
+void write_vga_text(Platform& machine, std::string_view text);
+
+// Makes the machine's standard output draw on the picture in mode 0x13.
+void install_vga_text(Platform& machine);
+
+}  // namespace platform

@@ -1,0 +1,111 @@
+#include "playback/flic_reader.h"
+
+#include "platform/dos.h"
+#include "playback/frame_clock.h"
+#include "playback/picture.h"
+
+namespace zoetix {
+
+namespace {
+
+FrameClock::Unit unit_of(const FlicHead& head) {
+    return head.type == flic::kFliType ? FrameClock::Unit::jiffy : FrameClock::Unit::millisecond;
+}
+
+// Decodes the next frame and shows it at the file's position. Returns when the frame's time
+// is over.
+ErrCode show_next(Flic* flic, platform::Platform& host, FrameClock& clock, std::int64_t& deadline) {
+    if (flic::Error e = flic->decoder->next_frame(); e != flic::Error::ok) {
+        return static_cast<ErrCode>(player_code(e));
+    }
+    draw_picture(host.vga, *flic->decoder, flic->xoff, flic->yoff);
+    show_picture(host);
+    deadline = clock.advance(flic->decoder->delay(), host.now_ms());
+    return Success;
+}
+
+}  // namespace
+
+ErrCode machine_open(Machine* machine) {
+    machine->screen.old_mode = dos::dos_get_vmode();
+    dos::dos_set_vmode(platform::Vga::kGraphicsMode);
+    if (dos::dos_get_vmode() != platform::Vga::kGraphicsMode) {
+        dos::dos_set_vmode(machine->screen.old_mode);
+        return ErrNoDisplay;
+    }
+    machine->screen.width = platform::Vga::kWidth;
+    machine->screen.height = platform::Vga::kHeight;
+    machine->host = &platform::current();
+    return Success;
+}
+
+void machine_close(Machine* machine) {
+    dos::dos_set_vmode(machine->screen.old_mode);
+    machine->host = nullptr;
+}
+
+ErrCode flic_open(Flic* flic, const char* name) {
+    flic_close(flic);
+    std::unique_ptr<FileSource> file = FileSource::open(name);
+    if (!file) return ErrOpen;
+    auto decoder = std::make_unique<flic::Decoder>();
+    if (flic::Error e = decoder->open(*file); e != flic::Error::ok) {
+        return static_cast<ErrCode>(player_code(e));
+    }
+    flic->head = decoder->header();
+    flic->xoff = 0;
+    flic->yoff = 0;
+    flic->file = std::move(file);
+    flic->decoder = std::move(decoder);
+    return Success;
+}
+
+void flic_close(Flic* flic) {
+    flic->decoder.reset();
+    flic->file.reset();
+}
+
+ErrCode flic_play_loop(Flic* flic, Machine* machine) {
+    if (!flic->decoder) return ErrOpen;
+    if (machine->host == nullptr) return ErrNoDisplay;
+    platform::Platform& host = *machine->host;
+    if (flic->head.frames == 0) {
+        dos::dos_key_in();
+        return Success;
+    }
+    FrameClock clock(unit_of(flic->head), host.now_ms());
+    for (;;) {
+        std::int64_t deadline = 0;
+        if (ErrCode e = show_next(flic, host, clock, deadline); e != Success) return e;
+        if (host.wait_for_key_until(deadline)) {
+            dos::dos_key_in();
+            return Success;
+        }
+    }
+}
+
+ErrCode flic_play_once(Flic* flic, Machine* machine) {
+    if (!flic->decoder) return ErrOpen;
+    if (machine->host == nullptr) return ErrNoDisplay;
+    platform::Platform& host = *machine->host;
+    FrameClock clock(unit_of(flic->head), host.now_ms());
+    for (int frame = 1; frame <= flic->head.frames; ++frame) {
+        std::int64_t deadline = 0;
+        if (ErrCode e = show_next(flic, host, clock, deadline); e != Success) return e;
+        if (host.wait_for_key_until(deadline)) {
+            if (host.now_ms() < deadline) dos::dos_key_in();
+            return Success;
+        }
+    }
+    return Success;
+}
+
+int screen_width(const Screen* s) {
+    return s->width;
+}
+
+int screen_height(const Screen* s) {
+    return s->height;
+}
+
+}  // namespace zoetix

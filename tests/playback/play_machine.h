@@ -1,0 +1,53 @@
+#pragma once
+// A headless machine on a scratch directory of animation files, for playing them on the
+// virtual clock and reading back every picture shown and when.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "flicwriter/animation.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/platform.h"
+#include "temp_dir.h"
+
+namespace zoetix::testing {
+
+class PlayMachine {
+  public:
+    explicit PlayMachine(platform::KeyScript script = {}, platform::HeadlessOptions options = {});
+
+    // Writes the file into the directory under a DOS name; returns the host path.
+    std::string write(const std::string& name, const flicwriter::File& file);
+    std::string write_bytes(const std::string& name, const flicwriter::Bytes& bytes);
+
+    const std::vector<platform::FrameRecord>& frames() const { return backend_->frames(); }
+    // The first pixel of each picture shown: the picture number of the fixtures below.
+    std::vector<int> shown() const;
+    std::vector<std::int64_t> times() const;
+    std::int64_t now() const { return backend_->now_ms(); }
+
+    TempDir dir;
+    platform::HeadlessBackend* backend_;
+    std::unique_ptr<platform::Platform> machine;
+
+  private:
+    std::unique_ptr<platform::CurrentPlatform> scope_;
+};
+
+// Where frame `index` (from 1) of a written file begins, walking the frame sizes from 128.
+std::size_t frame_offset(const flicwriter::Bytes& bytes, int index);
+
+// Whether a picture shown is all colour 0 (what a mode switch leaves).
+bool is_black(const platform::FrameRecord& frame);
+
+// n pictures of w x h; picture k (from 1) is filled with colour k, and colour k is set.
+std::vector<flicwriter::Picture> numbered_pictures(int n, int width = 320, int height = 200);
+
+// An FLI file of n numbered pictures at `jiffies` per frame.
+flicwriter::File fli_file(int n, std::uint32_t jiffies, bool ring = true);
+// An FLC file of n numbered pictures at `ms` per frame.
+flicwriter::File flc_file(int n, std::uint32_t ms, int width = 320, int height = 200,
+                          bool ring = true);
+
+}  // namespace zoetix::testing
