@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+#include "platform/vga_text.h"
+
 namespace platform {
 
 namespace {
@@ -44,7 +46,7 @@ void Platform::sound(unsigned hz) {
 void Platform::puts(const std::string& text) {
     printed_.push_back(text);
     if (vga.mode() == Vga::kGraphicsMode) {
-        if (graphics_text_) graphics_text_(*this, text + "\n");
+        write_vga_text(*this, text + "\n");
         return;
     }
     for (char ch : text) screen.put_stdout(static_cast<std::uint8_t>(ch));

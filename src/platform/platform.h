@@ -33,6 +33,9 @@ class Platform {
     void wait_for_key();
     // Waits until a key is waiting or the clock reaches deadline_ms; true when a key waits.
     bool wait_for_key_until(std::int64_t deadline_ms);
+    // Shows the models as they stand, without waiting: a picture drawn in mode 0x13 is on
+    // the screen as soon as it is written, as on the PC.
+    void present() { backend_->wait(backend_->now_ms(), false); }
     // Waits until the clock reaches deadline_ms; keys typed meanwhile stay in the queue.
     void sleep_until(std::int64_t deadline_ms);
     // A key or the second half of an extended key is waiting (polls the backend first).
@@ -46,15 +49,11 @@ class Platform {
     // line is also kept, so that scripted runs and tests can read what was printed.
     void puts(const std::string& text);
     const std::vector<std::string>& printed() const { return printed_; }
-    // Draws text on the mode 0x13 picture; installed by the graphics text writer.
-    using GraphicsText = void (*)(Platform&, const std::string&);
-    void set_graphics_text(GraphicsText writer) { graphics_text_ = writer; }
 
   private:
     std::unique_ptr<Backend> backend_;
     unsigned tone_ = 0;
     std::vector<std::string> printed_;
-    GraphicsText graphics_text_ = nullptr;
 };
 
 // The machine the dos:: functions act on. A Platform is current while a CurrentPlatform

@@ -38,10 +38,6 @@ void ensure_text_colour(Vga& vga) {
     if (rgb[0] == 0 && rgb[1] == 0 && rgb[2] == 0) rgb[0] = rgb[1] = rgb[2] = 63;
 }
 
-void write_installed(Platform& machine, const std::string& text) {
-    write_vga_text(machine, text);
-}
-
 }  // namespace
 
 void write_vga_text(Platform& machine, std::string_view text) {
@@ -72,10 +68,6 @@ void write_vga_text(Platform& machine, std::string_view text) {
     }
     machine.screen.gotoxy(col, row);
     vga.changed();
-}
-
-void install_vga_text(Platform& machine) {
-    machine.set_graphics_text(&write_installed);
 }
 
 }  // namespace platform

@@ -15,7 +15,4 @@ inline constexpr int kVgaTextColour = 15;  // white in the BIOS colours
 // lines with CR LF), "\r" goes back to column 1.
 void write_vga_text(Platform& machine, std::string_view text);
 
-// Makes the machine's standard output draw on the picture in mode 0x13.
-void install_vga_text(Platform& machine);
-
 }  // namespace platform

@@ -64,7 +64,7 @@ int fli_until(const char* name, int speed, FliUntil until) {
     for (int shown = 1;; ++shown) {
         if (flic::Error e = decoder.next_frame(); e != flic::Error::ok) return player_code(e);
         draw_picture(machine.vga, decoder, 0, 0);
-        show_picture(machine);
+        machine.present();
         const std::uint32_t delay =
             speed >= 0 ? static_cast<std::uint32_t>(speed) : decoder.delay();
         const std::int64_t deadline = clock.advance(delay, machine.now_ms());

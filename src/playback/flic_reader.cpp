@@ -19,7 +19,7 @@ ErrCode show_next(Flic* flic, platform::Platform& host, FrameClock& clock, std::
         return static_cast<ErrCode>(player_code(e));
     }
     draw_picture(host.vga, *flic->decoder, flic->xoff, flic->yoff);
-    show_picture(host);
+    host.present();
     deadline = clock.advance(flic->decoder->delay(), host.now_ms());
     return Success;
 }

@@ -26,8 +26,4 @@ void draw_picture(platform::Vga& vga, const flic::Decoder& decoder, int xoff, in
     vga.changed();
 }
 
-void show_picture(platform::Platform& machine) {
-    machine.backend().wait(machine.now_ms(), false);
-}
-
 }  // namespace zoetix

@@ -50,7 +50,6 @@ TEST(VgaFont, EveryPrintableCharacterHasItsOwnGlyph) {
 
 TEST(VgaText, PutsInGraphicsModeDrawsAtTheTopLeftAfterAModeSet) {
     PlayMachine m;
-    platform::install_vga_text(*m.machine);
     dos::gotoxy(30, 12);
     dos::dos_set_vmode(0x13);
     dos::puts("Can't find file");
