@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/dosfs_dir.h"
@@ -20,6 +21,8 @@ namespace platform {
 struct SearchState {
     struct Found {
         std::string name;
+        std::string host;
+        bool handed_before;
         dosdir::Entry entry;
     };
     std::vector<Found> found;
@@ -64,6 +67,36 @@ std::string absolute_host_path(std::string host_cwd) {
     return dospath::normalize(host_cwd);
 }
 
+// The names kept for a listed directory are still there; the others have lost their entries.
+void retire_gone(dosalias::AliasMemory& memory, dosalias::Identity directory,
+                 const std::vector<dosdir::Name>& names) {
+    const dosalias::DirectoryAliases* known = memory.of(directory);
+    if (known == nullptr) return;
+    const auto kept = static_cast<std::size_t>(
+        std::count_if(names.begin(), names.end(), [](const auto& name) { return name.kept; }));
+    if (kept == known->live()) return;
+    std::unordered_set<std::string> still;
+    for (const auto& name : names) {
+        if (name.kept) still.insert(name.dos);
+    }
+    memory.listing(directory).retire_all_but(still);
+}
+
+// Every name a search yields that is not its host name is handed out from then on.
+void hand_out(dosalias::AliasMemory& memory, dosalias::Identity directory,
+              const std::vector<SearchState::Found>& found) {
+    const auto is_new = [](const SearchState::Found& one) {
+        return one.name != one.host && !one.handed_before;
+    };
+    if (std::none_of(found.begin(), found.end(), is_new) && memory.of(directory) == nullptr) {
+        return;
+    }
+    auto& handed = memory.listing(directory);
+    for (const auto& one : found) {
+        if (is_new(one)) handed.hand_out(one.name, one.host, one.entry.id);
+    }
+}
+
 }  // namespace
 
 DosFs::DosFs(std::string host_cwd) : host_cwd_(absolute_host_path(std::move(host_cwd))) {}
@@ -73,7 +106,7 @@ DosFs::~DosFs() = default;
 std::optional<std::string> DosFs::locate(std::string_view path) const {
     const auto parsed = dospath::parse(path);
     if (!parsed) return std::nullopt;
-    return dosresolve::walk(parsed->from_root ? "/" : host_cwd_, parsed->components);
+    return dosresolve::walk(parsed->from_root ? "/" : host_cwd_, parsed->components, aliases_);
 }
 
 int DosFs::findfirst(const char* pattern, dos::ffblk* record, int attrib) {
@@ -88,8 +121,11 @@ int DosFs::findfirst(const char* pattern, dos::ffblk* record, int attrib) {
     if (!directory) return -1;
     dosdir::Fd dir(dosdir::open_directory(*directory));
     if (!dir.ok()) return -1;
-    auto names = dosdir::read_names(dir.get());
+    const auto dir_id = dosalias::identity_of(dir.get());
+    if (!dir_id) return -1;
+    auto names = dosdir::read_names(dir.get(), aliases_.of(*dir_id));
     if (!names) return -1;
+    retire_gone(aliases_, *dir_id, *names);
     if (*directory != "/") {
         for (const char* dots : {".", ".."}) {
             const auto at = std::lower_bound(
@@ -99,12 +135,13 @@ int DosFs::findfirst(const char* pattern, dos::ffblk* record, int attrib) {
         }
     }
     auto state = std::make_shared<SearchState>();
-    for (const auto& name : *names) {
+    for (auto& name : *names) {
         if (!wildcard.matches(name.dos)) continue;
         const auto entry = dosdir::describe(dir.get(), name.host);
         if (!entry || !wanted(entry->attrib, attrib)) continue;
-        state->found.push_back({name.dos, *entry});
+        state->found.push_back({std::move(name.dos), std::move(name.host), name.kept, *entry});
     }
+    hand_out(aliases_, *dir_id, state->found);
     if (state->found.empty()) return -1;
     record->search = std::move(state);
     return findnext(record);
@@ -141,7 +178,8 @@ int DosFs::getcurdir(int drive, char* buf) {
     for (const std::string& host : dospath::components(host_cwd_)) {
         std::string dos;
         dosdir::Fd dir(dosdir::open_directory(parent));
-        if (const auto names = dir.ok() ? dosdir::read_names(dir.get()) : std::nullopt) {
+        const auto* handed = dir.ok() ? aliases_.of_directory(dir.get()) : nullptr;
+        if (const auto names = dir.ok() ? dosdir::read_names(dir.get(), handed) : std::nullopt) {
             const auto at =
                 std::lower_bound(names->begin(), names->end(), host,
                                  [](const dosdir::Name& name, const std::string& wanted) {
@@ -176,17 +214,19 @@ int DosFs::unlink(const char* path) {
     if (!parsed || parsed->components.empty()) return -1;
     const std::string& last = parsed->components.back();
     if (last == "." || last == "..") return -1;
-    const auto directory =
-        dosresolve::walk(parsed->from_root ? "/" : host_cwd_,
-                         std::span(parsed->components).first(parsed->components.size() - 1));
+    const auto directory = dosresolve::walk(
+        parsed->from_root ? "/" : host_cwd_,
+        std::span(parsed->components).first(parsed->components.size() - 1), aliases_);
     if (!directory) return -1;
     // One descriptor for the lookup, the check and the removal, so that the entry removed
     // is the one checked, in the directory meant.
     dosdir::Fd dir(dosdir::open_directory(*directory));
     if (!dir.ok()) return -1;
-    const auto host = dosdir::find(dir.get(), last);
-    if (!host || !dosdir::is_deletable(dir.get(), *host)) return -1;
-    return unlinkat(dir.get(), host->c_str(), 0) == 0 ? 0 : -1;
+    const auto found = dosdir::find(dir.get(), last, aliases_.of_directory(dir.get()));
+    if (!found || !dosdir::is_deletable(dir.get(), found->host)) return -1;
+    // The name may have been given to another file since it was looked up.
+    if (dosalias::identity_of(dir.get(), found->host) != found->id) return -1;
+    return unlinkat(dir.get(), found->host.c_str(), 0) == 0 ? 0 : -1;
 }
 
 std::optional<std::string> DosFs::resolve(const char* path) const {

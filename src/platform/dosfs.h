@@ -1,12 +1,16 @@
 #pragma once
 // DOS file services over the host file system. The program sees one drive, C:, whose root
 // is the host's "/", with upper-case 8.3 names; other host names get VFAT-style aliases that
-// map back to the host name for every operation.
+// map back to the host name for every operation. A name a search gave goes on naming the
+// entry it was given for, however the directory changes meanwhile, or nothing once that
+// entry has gone: it never comes to name another file.
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/dosfs_aliases.h"
 
 namespace platform {
 struct SearchState;
@@ -57,7 +61,7 @@ class DosFs {
     // 0 = A:. Makes the drive current when it exists; returns the number of drives.
     int setdisk(int drive);
     int getdisk() const { return 2; }
-    // Deletes a plain file the user may write; 0 or -1.
+    // Deletes a plain file the user may write, the very entry the name stands for; 0 or -1.
     int unlink(const char* path);
 
     // The host path of a DOS path, each component resolved through the names and aliases of
@@ -72,6 +76,8 @@ class DosFs {
     std::optional<std::string> locate(std::string_view path) const;
 
     std::string host_cwd_;
+    // The names the searches of the last few directories handed out.
+    dosalias::AliasMemory aliases_;
 };
 
 }  // namespace platform

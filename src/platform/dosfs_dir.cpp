@@ -34,7 +34,7 @@ int open_directory(const std::string& host_path) {
     return open(host_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
-std::optional<std::vector<Name>> read_names(int dir_fd) {
+std::optional<std::vector<Name>> read_names(int dir_fd, const dosalias::DirectoryAliases* handed) {
     // The stream gets its own descriptor, so that dir_fd stays open for what follows.
     const int stream_fd = fcntl(dir_fd, F_DUPFD_CLOEXEC, 0);
     if (stream_fd < 0) return std::nullopt;
@@ -50,32 +50,64 @@ std::optional<std::vector<Name>> read_names(int dir_fd) {
     }
     closedir(dir);
     std::sort(hosts.begin(), hosts.end());
-    std::vector<std::string> dos = dosnames::assign(hosts);
+    std::vector<std::string> dos;
+    std::vector<std::string> kept;
+    if (handed == nullptr) {
+        dos = dosnames::assign(hosts);
+    } else {
+        // Only entries that were handed a name are looked at, so a search costs one more
+        // look per name it keeps.
+        kept.resize(hosts.size());
+        for (std::size_t i = 0; i < hosts.size(); ++i) {
+            const std::string* name = handed->name_of(hosts[i]);
+            if (name == nullptr) continue;
+            const auto id = dosalias::identity_of(dir_fd, hosts[i]);
+            if (id && *id == handed->target(*name)->id) kept[i] = *name;
+        }
+        dos = dosnames::assign(
+            hosts, kept, [handed](const std::string& name) { return handed->handed_out(name); });
+    }
     std::vector<Name> names;
     names.reserve(hosts.size());
     for (std::size_t i = 0; i < hosts.size(); ++i) {
-        if (!dos[i].empty()) names.push_back({std::move(hosts[i]), std::move(dos[i])});
+        if (dos[i].empty()) continue;
+        const bool was_kept = !kept.empty() && !kept[i].empty();
+        names.push_back({std::move(hosts[i]), std::move(dos[i]), was_kept});
     }
     return names;
 }
 
-std::optional<std::string> find(int dir_fd, std::string_view component) {
-    const std::string wanted(component);
-    struct stat st;
-    if (fstatat(dir_fd, wanted.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return wanted;
-    const auto names = read_names(dir_fd);
-    if (!names) return std::nullopt;
+std::optional<Found> find(int dir_fd, std::string_view component,
+                          const dosalias::DirectoryAliases* handed) {
     const std::string upper = dosnames::to_upper(component);
+    if (handed != nullptr && handed->handed_out(upper)) {
+        const auto* target = handed->target(upper);
+        if (target == nullptr) return std::nullopt;
+        const auto id = dosalias::identity_of(dir_fd, target->host);
+        if (!id || *id != target->id) return std::nullopt;
+        return Found{target->host, *id};
+    }
+    const std::string wanted(component);
+    if (const auto id = dosalias::identity_of(dir_fd, wanted)) return Found{wanted, *id};
+    const auto names = read_names(dir_fd, handed);
+    if (!names) return std::nullopt;
     for (const auto& name : *names) {
-        if (name.dos == upper) return name.host;
+        if (name.dos != upper) continue;
+        const auto id = dosalias::identity_of(dir_fd, name.host);
+        if (!id) return std::nullopt;
+        return Found{name.host, *id};
     }
     return std::nullopt;
 }
 
 std::optional<Entry> describe(int dir_fd, const std::string& host_name) {
     struct stat st;
-    if (fstatat(dir_fd, host_name.c_str(), &st, 0) != 0) return std::nullopt;
+    if (fstatat(dir_fd, host_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
     Entry entry;
+    entry.id = {st.st_dev, st.st_ino};
+    if (S_ISLNK(st.st_mode) && fstatat(dir_fd, host_name.c_str(), &st, 0) != 0) {
+        return std::nullopt;
+    }
     entry.mtime = st.st_mtime;
     if (S_ISDIR(st.st_mode)) {
         entry.attrib = dos::FA_DIREC;

@@ -8,26 +8,39 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dosfs_aliases.h"
+
 namespace platform::dosdir {
 
 struct Name {
     std::string host;
     std::string dos;
+    bool kept = false;  // dos was handed out for this very entry before
 };
 
 // Every name of the directory open at dir_fd except "." and "..", sorted by host bytes, with
-// its DOS name; the directory is read once. Nothing when it cannot be read.
-std::optional<std::vector<Name>> read_names(int dir_fd);
+// its DOS name; the directory is read once. Names handed out in it before (handed, which may
+// be null) stay with the entries they were handed out for while those are there, and are
+// given to no other. Nothing when the directory cannot be read.
+std::optional<std::vector<Name>> read_names(int dir_fd, const dosalias::DirectoryAliases* handed);
 
-// The host name that a path component stands for in the directory: the host name itself
-// when the directory has an entry of exactly that name, else the entry whose DOS name it is
-// (ignoring case).
-std::optional<std::string> find(int dir_fd, std::string_view component);
+struct Found {
+    std::string host;
+    dosalias::Identity id;
+};
+
+// The entry that a path component stands for in the directory, ignoring case: a name handed
+// out there stands for its own entry while it is there, and for nothing once it has gone or
+// been replaced; else the entry of exactly that host name; else the entry whose DOS name it
+// is now.
+std::optional<Found> find(int dir_fd, std::string_view component,
+                          const dosalias::DirectoryAliases* handed);
 
 struct Entry {
     int attrib = 0;
     long size = 0;
     std::time_t mtime = 0;
+    dosalias::Identity id;  // of the entry itself, a link not followed
 };
 
 // The attributes of the named entry, symbolic links followed; nothing when it cannot be

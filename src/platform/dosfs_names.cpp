@@ -64,7 +64,9 @@ Stem stem_of(std::string_view name) {
 // proportion to the entries.
 class AliasMaker {
   public:
-    explicit AliasMaker(std::unordered_set<std::string>& taken) : taken_(taken) {}
+    AliasMaker(std::unordered_set<std::string>& taken,
+               const std::function<bool(const std::string&)>& reserved)
+        : taken_(taken), reserved_(reserved) {}
 
     std::string make(const Stem& stem) {
         unsigned low = 1;
@@ -77,7 +79,7 @@ class AliasMaker {
             for (unsigned n = slot->second; n < high; ++n) {
                 std::string alias = prefix + '~' + std::to_string(n);
                 if (!stem.ext.empty()) alias += '.' + stem.ext;
-                if (taken_.insert(alias).second) {
+                if (!reserved_(alias) && taken_.insert(alias).second) {
                     slot->second = n + 1;
                     return alias;
                 }
@@ -89,6 +91,7 @@ class AliasMaker {
 
   private:
     std::unordered_set<std::string>& taken_;
+    const std::function<bool(const std::string&)>& reserved_;
     std::unordered_map<std::string, unsigned> next_;
 };
 
@@ -115,24 +118,36 @@ std::string to_upper(std::string_view text) {
 }
 
 std::vector<std::string> assign(const std::vector<std::string>& host_names) {
+    return assign(host_names, {}, [](const std::string&) { return false; });
+}
+
+std::vector<std::string> assign(const std::vector<std::string>& host_names,
+                                const std::vector<std::string>& kept,
+                                const std::function<bool(const std::string&)>& reserved) {
     std::vector<std::string> dos(host_names.size());
     std::unordered_set<std::string> taken;
     taken.reserve(host_names.size() * 2);
+    // Names given out before come first: the entry they were given for keeps its name even
+    // where a newcomer would now have it.
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        if (!kept[i].empty() && taken.insert(kept[i]).second) dos[i] = kept[i];
+    }
     // Names that already are 8.3 names keep them, the first in byte order winning a clash
     // of case (which is the upper-case one when there is one); aliases come afterwards so
     // that they can never take a name that a host name carries itself.
     std::vector<std::size_t> need_alias;
     for (std::size_t i = 0; i < host_names.size(); ++i) {
+        if (!dos[i].empty()) continue;
         if (is_short_name(host_names[i])) {
             std::string upper = to_upper(host_names[i]);
-            if (taken.insert(upper).second) {
+            if (!reserved(upper) && taken.insert(upper).second) {
                 dos[i] = std::move(upper);
                 continue;
             }
         }
         need_alias.push_back(i);
     }
-    AliasMaker aliases(taken);
+    AliasMaker aliases(taken, reserved);
     for (std::size_t i : need_alias) dos[i] = aliases.make(stem_of(host_names[i]));
     return dos;
 }

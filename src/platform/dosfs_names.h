@@ -2,6 +2,7 @@
 // Short 8.3 names for the host names of one directory, given the way a VFAT directory gives
 // them, so that every entry has a DOS name that no other entry of the directory shares.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,5 +23,12 @@ std::string to_upper(std::string_view text);
 // aliases follows that order, which keeps them stable for the same directory contents. An
 // empty result means no name was left for that entry (over a million aliases of one stem).
 std::vector<std::string> assign(const std::vector<std::string>& host_names);
+
+// The same for a directory listed before: kept[i], when not empty, is the name host i keeps
+// from then (kept is empty or as long as host_names), and no other entry is given a name
+// for which reserved is true. New aliases take the numbers still free.
+std::vector<std::string> assign(const std::vector<std::string>& host_names,
+                                const std::vector<std::string>& kept,
+                                const std::function<bool(const std::string&)>& reserved);
 
 }  // namespace platform::dosnames

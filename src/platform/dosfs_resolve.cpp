@@ -7,7 +7,8 @@
 
 namespace platform::dosresolve {
 
-std::optional<std::string> walk(const std::string& start, std::span<const std::string> components) {
+std::optional<std::string> walk(const std::string& start, std::span<const std::string> components,
+                                const dosalias::AliasMemory& memory) {
     std::string here = start;
     struct stat st;
     if (stat(here.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
@@ -21,9 +22,9 @@ std::optional<std::string> walk(const std::string& start, std::span<const std::s
         }
         dosdir::Fd dir(dosdir::open_directory(here));
         if (!dir.ok()) return std::nullopt;
-        const auto host = dosdir::find(dir.get(), component);
-        if (!host) return std::nullopt;
-        here = dospath::join(here, *host);
+        const auto found = dosdir::find(dir.get(), component, memory.of_directory(dir.get()));
+        if (!found) return std::nullopt;
+        here = dospath::join(here, found->host);
         if (stat(here.c_str(), &st) != 0) return std::nullopt;
         if (i + 1 < components.size() && !S_ISDIR(st.st_mode)) return std::nullopt;
     }

@@ -77,6 +77,19 @@ TEST(ShortNames, AliasesOfADirectory) {
     }
 }
 
+// A directory listed before: kept names stay with their entries, even one that a newcomer
+// carries as its own host name, and names handed out earlier go to no one else.
+TEST(ShortNames, NamesKeptFromAnEarlierListing) {
+    const std::vector<std::string> host = {"A longer one.fli", "A longer two.fli", "ALONGE~1.FLI",
+                                           "clip.fli"};
+    const std::vector<std::string> kept = {"", "ALONGE~1.FLI", "", ""};
+    const std::set<std::string> handed = {"ALONGE~1.FLI", "ALONGE~2.FLI", "CLIP.FLI"};
+    const auto reserved = [&](const std::string& name) { return handed.contains(name); };
+    EXPECT_EQ(
+        assign(host, kept, reserved),
+        (std::vector<std::string>{"ALONGE~3.FLI", "ALONGE~1.FLI", "ALONGE~4.FLI", "CLIP~1.FLI"}));
+}
+
 TEST(ShortNames, FromTheTenthAliasTheBaseShortens) {
     std::vector<std::string> host;
     for (int i = 0; i < 101; ++i) host.push_back("long name " + std::to_string(1000 + i) + ".fli");

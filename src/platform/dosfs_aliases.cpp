@@ -1,0 +1,81 @@
+#include "platform/dosfs_aliases.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+namespace platform::dosalias {
+
+std::optional<Identity> identity_of(int fd) {
+    struct stat st;
+    if (fstat(fd, &st) != 0) return std::nullopt;
+    return Identity{st.st_dev, st.st_ino};
+}
+
+std::optional<Identity> identity_of(int dir_fd, const std::string& name) {
+    struct stat st;
+    if (fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+    return Identity{st.st_dev, st.st_ino};
+}
+
+const DirectoryAliases::Target* DirectoryAliases::target(const std::string& dos) const {
+    const auto at = live_.find(dos);
+    return at == live_.end() ? nullptr : &at->second;
+}
+
+bool DirectoryAliases::handed_out(const std::string& dos) const {
+    return live_.contains(dos) || retired_.contains(dos);
+}
+
+const std::string* DirectoryAliases::name_of(const std::string& host) const {
+    const auto at = by_host_.find(host);
+    return at == by_host_.end() ? nullptr : &at->second;
+}
+
+void DirectoryAliases::hand_out(const std::string& dos, const std::string& host, Identity id) {
+    live_.insert_or_assign(dos, Target{host, id});
+    by_host_.insert_or_assign(host, dos);
+}
+
+void DirectoryAliases::retire_all_but(const std::unordered_set<std::string>& still) {
+    for (auto at = live_.begin(); at != live_.end();) {
+        if (still.contains(at->first)) {
+            ++at;
+            continue;
+        }
+        by_host_.erase(at->second.host);
+        if (retired_.insert(at->first).second) retired_order_.push_back(at->first);
+        at = live_.erase(at);
+    }
+    while (retired_order_.size() > kMaxRetired) {
+        retired_.erase(retired_order_.front());
+        retired_order_.pop_front();
+    }
+}
+
+const DirectoryAliases* AliasMemory::of(Identity directory) const {
+    for (const auto& [id, aliases] : recent_) {
+        if (id == directory) return &aliases;
+    }
+    return nullptr;
+}
+
+const DirectoryAliases* AliasMemory::of_directory(int dir_fd) const {
+    const auto id = identity_of(dir_fd);
+    return id ? of(*id) : nullptr;
+}
+
+DirectoryAliases& AliasMemory::listing(Identity directory) {
+    auto at = std::find_if(recent_.begin(), recent_.end(),
+                           [&](const auto& entry) { return entry.first == directory; });
+    if (at != recent_.end()) {
+        std::rotate(at, at + 1, recent_.end());
+    } else {
+        if (recent_.size() == kDirectories) recent_.erase(recent_.begin());
+        recent_.emplace_back(directory, DirectoryAliases{});
+    }
+    return recent_.back().second;
+}
+
+}  // namespace platform::dosalias
