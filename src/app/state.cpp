@@ -18,6 +18,11 @@ signed char key;
 char zoetix[20];
 dos::ffblk ffblk;
 
+void cleartags() {
+    std::memset(flitag, 0, sizeof flitag);
+    ft = 1;
+}
+
 void reset_state() {
     std::memset(flilist, 0, sizeof flilist);
     count2 = 0;

@@ -24,6 +24,9 @@ extern signed char key;                  // last key code read by the command lo
 extern char zoetix[20];                  // the program title
 extern dos::ffblk ffblk;                 // the running directory search
 
+// No file tagged, and the next tag number 1: the empty form of the tags.
+void cleartags();
+
 // Everything back to its load-time value (zero or empty), as a new process would find it.
 void reset_state();
 

@@ -15,8 +15,7 @@ int main(int argc, char* argv[]) {
     pagenum = 1;
     std::strcpy(zoetix, "ZOETIX 2.00");
     if (argc > 1) enterdir(argv[1]);
-    ft = 1;
-    std::memset(flitag, 0, sizeof flitag);
+    cleartags();
     start(1);
     return 0;
 }

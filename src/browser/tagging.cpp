@@ -1,7 +1,5 @@
 #include "browser/tagging.h"
 
-#include <cstring>
-
 #include "app/state.h"
 #include "browser/commands.h"
 #include "browser/navigation.h"
@@ -54,8 +52,7 @@ int tagit() {
 }
 
 int untagall() {
-    ft = 1;
-    std::memset(flitag, 0, sizeof flitag);
+    cleartags();
     return kNoScan;
 }
 

@@ -216,8 +216,7 @@ Next key_loop() {
                 dos::textbackground(0);
                 dos::clrscr();
                 if (countza != 0) {
-                    std::memset(flitag, 0, sizeof flitag);
-                    ft = 1;
+                    cleartags();
                     return Next::leave;
                 }
                 refuse_to_leave();

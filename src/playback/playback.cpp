@@ -11,8 +11,6 @@ namespace zoetix {
 
 namespace {
 
-enum class Times { looping, once };
-
 int play_fli(const char* g, Times times) {
     int ivmode = dos::dos_get_vmode();
     dos::dos_set_vmode(0x13);
@@ -25,6 +23,19 @@ int play_fli(const char* g, Times times) {
     if (errr < 0) dos::puts(fli_error_message(errr));
     return errr;
 }
+
+int play(const char* g, Times times) {
+    switch (player_letter(g)) {
+        case 'I':
+            return play_fli(g, times);
+        case 'C':
+            return play_flc(g, times);
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
 
 int play_flc(const char* g, Times times) {
     Machine machine;
@@ -41,19 +52,6 @@ int play_flc(const char* g, Times times) {
     machine_close(&machine);
     return err;
 }
-
-int play(const char* g, Times times) {
-    switch (player_letter(g)) {
-        case 'I':
-            return play_fli(g, times);
-        case 'C':
-            return play_flc(g, times);
-        default:
-            return 0;
-    }
-}
-
-}  // namespace
 
 char player_letter(const char* name) {
     std::size_t length = std::strlen(name);

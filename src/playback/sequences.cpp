@@ -9,13 +9,6 @@ namespace zoetix {
 
 namespace {
 
-enum class Times { looping, once };
-
-void clear_tags() {
-    ft = 1;
-    for (int& tag : flitag) tag = 0;
-}
-
 // Switches to mode 0x13 for the whole sequence; false (with the message) when it does not
 // take.
 bool enter_graphics(int& ivmode) {
@@ -28,25 +21,10 @@ bool enter_graphics(int& ivmode) {
     return true;
 }
 
-void play_flc(const char* name, Times times) {
-    Machine machine;
-    Flic flic;
-    int err = machine_open(&machine);
-    if (err < 0) return;
-    err = flic_open(&flic, name);
-    if (err >= 0) {
-        center_flic(&flic, &machine.screen);
-        err = times == Times::looping ? flic_play_loop(&flic, &machine)
-                                      : flic_play_once(&flic, &machine);
-        flic_close(&flic);
-    }
-    machine_close(&machine);
-}
-
 int play_all_files(Times times) {
     int ivmode = 0;
     if (!enter_graphics(ivmode)) {
-        clear_tags();
+        cleartags();
         return 0;
     }
     int errb = 0;
@@ -62,7 +40,7 @@ int play_all_files(Times times) {
     }
     dos::dos_set_vmode(ivmode);
     if (errb < 0) dos::puts(fli_error_message(errb));
-    clear_tags();
+    cleartags();
     return errb;
 }
 
@@ -72,7 +50,7 @@ int play_all_files(Times times) {
 int play_tagged(Times times) {
     int ivmode = 0;
     if (!enter_graphics(ivmode)) {
-        clear_tags();
+        cleartags();
         return 0;
     }
     for (int lc = 0; lc <= count2 - 1; ++lc) {
@@ -89,7 +67,7 @@ int play_tagged(Times times) {
         }
     }
     dos::dos_set_vmode(ivmode);
-    clear_tags();
+    cleartags();
     return 0;
 }
 

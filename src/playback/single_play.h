@@ -5,6 +5,13 @@
 
 namespace zoetix {
 
+enum class Times { looping, once };
+
+// The FLC path of a play: the FLIC reader's machine and file opened, the image centred,
+// played looping or once, and everything closed again. Nothing is printed; a negative
+// result when a step failed.
+int play_flc(const char* g, Times times);
+
 // Centres the image on the screen: negative offsets when it is larger, so that the middle
 // part shows.
 void center_flic(Flic* flic, Screen* s);
