@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 struct SearchState;
@@ -27,6 +28,7 @@ struct ffblk {
     long ff_fsize = 0;
     char ff_name[13] = {};
     // The running search: the directory as it was read, and the next entry to look at.
+    // Copies of a record share it, so they advance together.
     std::shared_ptr<platform::SearchState> search;
 };
 
@@ -36,7 +38,8 @@ namespace platform {
 
 class DosFs {
   public:
-    // host_cwd: the absolute host path of the current directory of drive C.
+    // host_cwd: the absolute host path of the current directory of drive C (a relative one
+    // is taken from the process's working directory).
     explicit DosFs(std::string host_cwd);
     ~DosFs();
 
@@ -64,6 +67,10 @@ class DosFs {
     const std::string& host_cwd() const { return host_cwd_; }
 
   private:
+    // The host path a DOS path leads to, or the host directory of a search pattern's
+    // directory part; nothing when it leads nowhere or names another drive.
+    std::optional<std::string> locate(std::string_view path) const;
+
     std::string host_cwd_;
 };
 

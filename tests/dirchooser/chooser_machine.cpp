@@ -1,0 +1,63 @@
+#include "chooser_machine.h"
+
+#include "dirchooser/durr.h"
+#include "platform/program_exit.h"
+
+namespace chooser_test {
+
+ChooserMachine::ChooserMachine(const std::string& host_cwd, platform::KeyScript script) {
+    auto backend = std::make_unique<platform::HeadlessBackend>(std::move(script));
+    backend_ = backend.get();
+    machine_ = std::make_unique<platform::Platform>(std::move(backend), host_cwd);
+    scope_ = std::make_unique<platform::CurrentPlatform>(*machine_);
+    backend_->open(*machine_);
+}
+
+End ChooserMachine::run() {
+    try {
+        zoetix::durr();
+        return End::returned;
+    } catch (const platform::ScriptEnded&) {
+        return End::script_ended;
+    } catch (const dos::ProgramExit& e) {
+        exit_status_ = e.status;
+        return End::exited;
+    }
+}
+
+const platform::Cell& ChooserMachine::cell(int col, int row) const {
+    return machine_->screen.cell(col, row);
+}
+
+std::string ChooserMachine::text(int col, int row, int len) const {
+    return machine_->screen.row_text(row).substr(col - 1, len);
+}
+
+std::string ChooserMachine::name_at(int col, int row) const {
+    std::string name;
+    for (int c = col; c <= 80 && cell(c, row).ch != ' '; ++c) name.push_back(cell(c, row).ch);
+    return name;
+}
+
+Highlight ChooserMachine::highlight() const {
+    for (int row = 1; row <= 24; ++row) {
+        for (int col = 1; col <= 80; ++col) {
+            if (cell(col, row).attr != kBlackOnGrey) continue;
+            Highlight h{col, row, 0};
+            while (col + h.width <= 80 && cell(col + h.width, row).attr == kBlackOnGrey) {
+                ++h.width;
+            }
+            return h;
+        }
+    }
+    return {};
+}
+
+bool ChooserMachine::screen_blank() const {
+    for (const auto& c : machine_->screen.cells()) {
+        if (c.ch != ' ') return false;
+    }
+    return true;
+}
+
+}  // namespace chooser_test
