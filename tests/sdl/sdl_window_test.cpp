@@ -18,6 +18,21 @@ platform::Cell pattern_cell(int col, int row) {
     return platform::Cell{pattern_char(col, row), pattern_attr(col, row)};
 }
 
+Picture mode13_picture() {
+    Picture want;
+    want.width = 320;
+    want.height = 200;
+    auto widen = [](std::uint32_t v) { return (v << 2) | (v >> 4); };
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 320; ++x) {
+            std::uint8_t rgb[3];
+            pattern_palette_entry(pattern_index(x, y), rgb);
+            want.pixels.push_back((widen(rgb[0]) << 16) | (widen(rgb[1]) << 8) | widen(rgb[2]));
+        }
+    }
+    return want;
+}
+
 class SdlWindowTest : public WindowTest {
   protected:
     // Starts the driver with a picture and waits for its window.
@@ -79,6 +94,9 @@ TEST_F(SdlWindowTest, BlinkingTextAndTheCursorComeAndGo) {
     unsigned long window = open_driver("text");
     ASSERT_NE(window, 0u);
     Picture want = text_picture(pattern_cell, *font_);
+    auto include = cells_except_blink_and_cursor();
+    screenshot_until(
+        *x_, window, [&](const Screenshot& s) { return mismatches(want, s, include).empty(); }, 5s);
     std::set<std::string> blink_seen, cursor_seen;
     // Both blink at a few hertz; a second and a half shows each phase several times.
     screenshot_until(
@@ -96,17 +114,7 @@ TEST_F(SdlWindowTest, BlinkingTextAndTheCursorComeAndGo) {
 TEST_F(SdlWindowTest, Mode13ShowsEveryPixelThroughThePalette) {
     unsigned long window = open_driver("graphics");
     ASSERT_NE(window, 0u);
-    Picture want;
-    want.width = 320;
-    want.height = 200;
-    for (int y = 0; y < 200; ++y) {
-        for (int x = 0; x < 320; ++x) {
-            std::uint8_t rgb[3];
-            pattern_palette_entry(pattern_index(x, y), rgb);
-            auto widen = [](std::uint32_t v) { return (v << 2) | (v >> 4); };
-            want.pixels.push_back((widen(rgb[0]) << 16) | (widen(rgb[1]) << 8) | widen(rgb[2]));
-        }
-    }
+    Picture want = mode13_picture();
     auto all = [](int, int) { return true; };
     Screenshot shot = screenshot_until(
         *x_, window, [&](const Screenshot& s) { return mismatches(want, s, all).empty(); }, 5s);
@@ -169,31 +177,61 @@ TEST_F(SdlWindowTest, AStillScreenIsPresentedOnlyOnce) {
     EXPECT_LE(presents, 3) << "the window redrew a screen that did not change";
 }
 
-TEST_F(SdlWindowTest, FullScreenKeepsTheShapeWithBlackBars) {
+TEST_F(SdlWindowTest, AResizedWindowKeepsTheShapeWithBlackBars) {
     unsigned long window = open_driver("text");
     ASSERT_NE(window, 0u);
     Picture want = text_picture(pattern_cell, *font_);
     auto include = cells_except_blink_and_cursor();
-    ASSERT_TRUE(x_->send_keys(window, {"F11"}));
+    // 1000 x 740 has room for the text screen once: 640 x 480 in the middle.
+    ASSERT_TRUE(x_->resize(window, 1000, 740));
     Screenshot shot = screenshot_until(
         *x_, window,
         [&](const Screenshot& s) {
-            return s.width == 1024 && mismatches(want, s, include).empty();
+            return s.width == 1000 && s.height == 740 && mismatches(want, s, include).empty();
         },
         5s);
-    ASSERT_EQ(shot.width, 1024);
-    ASSERT_EQ(shot.height, 768);
+    ASSERT_EQ(shot.width, 1000);
+    ASSERT_EQ(shot.height, 740);
     auto found = mismatches(want, shot, include);
     EXPECT_TRUE(found.empty()) << describe(found);
-    // 640 x 480 in the middle, black around it.
-    for (auto [x, y] : {std::pair{5, 384}, {1018, 384}, {512, 5}, {512, 762}, {191, 300}}) {
-        EXPECT_EQ(shot.at(x, y), 0u) << x << "," << y;
+    for (auto [x, y] :
+         {std::pair{4, 370}, {179, 370}, {820, 370}, {995, 370}, {500, 129}, {500, 610}}) {
+        EXPECT_EQ(shot.at(x, y), 0u) << "bar at " << x << "," << y;
     }
-    // Alt+Enter gives the window back; neither key reaches the program.
-    ASSERT_TRUE(x_->send_keys(window, {"alt+Return", "x"}));
-    shot = screenshot_until(
-        *x_, window, [&](const Screenshot& s) { return s.width == 640; }, 5s);
-    EXPECT_EQ(shot.width, 640);
+}
+
+TEST_F(SdlWindowTest, AResizedWindowScalesMode13ByTheLargestWholeNumber) {
+    unsigned long window = open_driver("graphics");
+    ASSERT_NE(window, 0u);
+    Picture want = mode13_picture();
+    auto all = [](int, int) { return true; };
+    // 1000 x 740: three times, 960 x 720, with bars of 20 and 10 pixels.
+    ASSERT_TRUE(x_->resize(window, 1000, 740));
+    Screenshot shot = screenshot_until(
+        *x_, window,
+        [&](const Screenshot& s) {
+            return s.width == 1000 && s.height == 740 && mismatches(want, s, all).empty();
+        },
+        5s);
+    ASSERT_EQ(shot.width, 1000);
+    auto found = mismatches(want, shot, all);
+    EXPECT_TRUE(found.empty()) << describe(found);
+    for (int x = 0; x < 320; ++x) {
+        std::uint32_t c = shot.at(20 + 3 * x, 370);
+        ASSERT_TRUE(same_colour(c, shot.at(21 + 3 * x, 370)) &&
+                    same_colour(c, shot.at(22 + 3 * x, 370)))
+            << "column " << x;
+    }
+    EXPECT_EQ(shot.at(19, 370), 0u);
+    EXPECT_EQ(shot.at(980, 370), 0u);
+    EXPECT_EQ(shot.at(500, 9), 0u);
+    EXPECT_EQ(shot.at(500, 730), 0u);
+}
+
+TEST_F(SdlWindowTest, FullScreenKeysAreTheWindowsNotTheProgramsKeys) {
+    unsigned long window = open_driver("text");
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(x_->send_keys(window, {"F11", "alt+Return", "F11", "x"}));
     EXPECT_EQ(driver_->read_line(5s), "120");
 }
 

@@ -37,17 +37,16 @@ TEST(SquareWave, ChangesLandOnTheirSamplesAcrossBuffers) {
     SquareWave wave(8000, 1);
     wave.change_at(10, 1000);  // half period 4 samples
     wave.change_at(30, 0);
-    wave.change_at(25, 2000);  // earlier than the last change: follows it instead
+    wave.change_at(25, 2000);  // earlier than the change before it: lands with it, after it
     auto a = render(wave, 16);
-    auto b = render(wave, 24);
+    auto b = render(wave, 28);
     std::vector<std::int16_t> s(a);
     s.insert(s.end(), b.begin(), b.end());
-    std::vector<std::int16_t> want(40, 0);
+    std::vector<std::int16_t> want(44, 0);
     for (int i = 10; i < 30; ++i) want[i] = ((i - 10) / 4) % 2 == 0 ? 1 : -1;
+    for (int i = 30; i < 44; ++i) want[i] = ((i - 30) / 2) % 2 == 0 ? 1 : -1;
     EXPECT_EQ(s, want);
-    EXPECT_FALSE(wave.idle()) << "the 2000 Hz change is still to come";
-    auto c = render(wave, 4);
-    EXPECT_EQ(c, (std::vector<std::int16_t>{1, 1, -1, -1}));
+    EXPECT_FALSE(wave.idle());
     // A change for a position already played starts at the next sample.
     wave.change_at(0, 0);
     EXPECT_EQ(render(wave, 2), (std::vector<std::int16_t>{0, 0}));

@@ -42,6 +42,11 @@ std::optional<long> window_pid(Display* d, Window w) {
     return pid;
 }
 
+// A window can go between finding it and asking about it; Xlib's default is to exit.
+int ignore_error(Display*, XErrorEvent*) {
+    return 0;
+}
+
 int shift_of(unsigned long mask) {
     int s = 0;
     while (mask != 0 && (mask & 1) == 0) {
@@ -98,6 +103,7 @@ std::unique_ptr<XSession> XSession::start(std::string& why_not) {
         return nullptr;
     }
     session->display_ = ":" + number.substr(0, number.find('\n'));
+    XSetErrorHandler(ignore_error);
     session->connection_ = XOpenDisplay(session->display_.c_str());
     if (session->connection_ == nullptr) {
         why_not = "cannot connect to Xvfb";
@@ -169,6 +175,14 @@ bool XSession::send_keys(unsigned long window, const std::vector<std::string>& k
     argv.insert(argv.end(), keys.begin(), keys.end());
     auto status = run_command(argv, {display_env()}, std::chrono::seconds(10));
     return status == 0;
+}
+
+bool XSession::resize(unsigned long window, int width, int height) {
+    Display* d = dpy(connection_);
+    // To the corner, so that the whole window stays on the screen for screenshots.
+    XMoveResizeWindow(d, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(d, False);
+    return true;
 }
 
 bool XSession::close_window(unsigned long window) {

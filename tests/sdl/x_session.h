@@ -38,6 +38,9 @@ class XSession {
     std::optional<Screenshot> screenshot(unsigned long window);
     // Types keys (xdotool key names) into the window, one after the other.
     bool send_keys(unsigned long window, const std::vector<std::string>& keys);
+    // Moves the window to the top left corner and resizes it, as a window manager does when the
+    // user drags its edge.
+    bool resize(unsigned long window, int width, int height);
     // Asks the window to close, as the window manager's close button does.
     bool close_window(unsigned long window);
 

@@ -24,10 +24,9 @@ bool SdlAudio::open() {
     want.callback = &SdlAudio::fill;
     want.userdata = this;
     SDL_AudioSpec have{};
-    // Format and channels stay ours (SDL converts); rate and buffer may be the device's.
-    device_ =
-        SDL_OpenAudioDevice(nullptr, 0, &want, &have,
-                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    // Format, channels and buffer stay ours (SDL converts and rebuffers); the rate may be the
+    // device's. (Letting SDL 2.26 change the buffer size overruns the buffer it hands over.)
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (device_ == 0) {
         close();
         return false;

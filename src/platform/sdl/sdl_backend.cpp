@@ -122,15 +122,14 @@ void SdlBackend::wait(std::int64_t deadline_ms, bool until_key) {
         std::int64_t now = now_ms();
         std::int64_t wake = deadline_ms;
         Shown shown = snapshot(now);
-        if (redraw_ || !(shown == shown_)) {
-            // At most one picture per display refresh; a change that comes sooner waits.
-            if (!shown_.valid || now - last_present_ >= refresh_ms_) {
-                present(std::move(shown), now);
-                now = now_ms();
-            } else {
-                wake = std::min(wake, last_present_ + refresh_ms_);
-            }
+        // At most one picture per display refresh; a change that comes sooner waits.
+        if ((redraw_ || !(shown == shown_)) &&
+            (!shown_.valid || now - last_present_ >= refresh_ms_)) {
+            present(std::move(shown), now);
+            now = now_ms();
+            shown = snapshot(now);
         }
+        if (redraw_ || !(shown == shown_)) wake = std::min(wake, last_present_ + refresh_ms_);
         if (until_key && machine_->keyboard.waiting()) return;
         if (now >= deadline_ms) return;
         wake = std::min(wake, next_change(now));
@@ -241,14 +240,13 @@ void SdlBackend::present(Shown shown, std::int64_t now) {
     } else {
         paint_text(machine_->screen, font_, shown.phase, image_);
     }
-    draw(image_);
+    redraw_ = draw(image_);
     shown_ = std::move(shown);
-    redraw_ = false;
     last_present_ = now;
     ++presents_;
 }
 
-void SdlBackend::draw(const Image& image) {
+bool SdlBackend::draw(const Image& image) {
     if (!source_ || source_w_ != image.width || source_h_ != image.height) {
         if (source_) SDL_DestroyTexture(source_);
         source_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
@@ -256,12 +254,17 @@ void SdlBackend::draw(const Image& image) {
         source_w_ = image.width;
         source_h_ = image.height;
     }
-    if (!source_) return;
+    if (!source_) return false;
     SDL_UpdateTexture(source_, nullptr, image.pixels.data(), image.width * 4);
 
     int out_w = 0, out_h = 0;
     SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
     Layout layout = layout_for(image.width, image.height, out_w, out_h);
+    // A GL driver can draw the first picture after a resize in the old size's buffer; the
+    // next refresh draws it again.
+    bool resized = out_w != out_w_ || out_h != out_h_;
+    out_w_ = out_w;
+    out_h_ = out_h;
     SDL_Rect dest{layout.dest.x, layout.dest.y, layout.dest.w, layout.dest.h};
 
     // Whole-number scaling keeps every pixel square and sharp; only the stretch to 4:3
@@ -286,10 +289,14 @@ void SdlBackend::draw(const Image& image) {
     }
     SDL_SetTextureScaleMode(picture, picture == source_ && layout.scale > 1 ? SDL_ScaleModeNearest
                                                                             : SDL_ScaleModeLinear);
+    // The viewport follows window events, which a resize during the window's mapping can
+    // miss; the output size is asked of the window itself.
+    SDL_RenderSetViewport(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, picture, nullptr, &dest);
     SDL_RenderPresent(renderer_);
+    return resized;
 }
 
 }  // namespace platform

@@ -66,7 +66,8 @@ class SdlBackend : public Backend {
     // The next moment at which the picture changes by itself (blink), or kForever.
     std::int64_t next_change(std::int64_t now) const;
     void present(Shown shown, std::int64_t now);
-    void draw(const sdl::Image& image);
+    // Puts the picture on the window; true when it must be drawn once more.
+    bool draw(const sdl::Image& image);
     void toggle_fullscreen();
     void release();
 
@@ -76,6 +77,7 @@ class SdlBackend : public Backend {
     SDL_Texture* source_ = nullptr;  // the picture as the card puts it out
     SDL_Texture* scaled_ = nullptr;  // the picture scaled by a whole number
     int source_w_ = 0, source_h_ = 0, scaled_w_ = 0, scaled_h_ = 0;
+    int out_w_ = 0, out_h_ = 0;  // the window's size in pixels at the last picture
     sdl::Image image_;
     sdl::SdlAudio audio_;
     Platform* machine_ = nullptr;
