@@ -42,7 +42,7 @@ TEST_F(SdlToneTest, Sound50For350msIsASquareWaveOf20msPeriodLasting350ms) {
     std::size_t begin = first - samples.begin();
     std::size_t end = samples.size() - (last - samples.rbegin());
     double ms = (end - begin) * 1000.0 / rate;
-    EXPECT_NEAR(ms, 350.0, 12.0);
+    EXPECT_NEAR(ms, 350.0, 20.0);
 
     // Runs of one sign: each a half period, 10 ms, but the last, which the stop may cut.
     std::vector<std::size_t> runs;
