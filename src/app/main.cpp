@@ -14,9 +14,11 @@
 
 #include "app/options.h"
 #include "app/program.h"
+#include "platform/cp437.h"
 #include "platform/dos.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
+#include "platform/terminal/terminal_backend.h"
 
 namespace {
 
@@ -30,8 +32,25 @@ void dump_screen(const platform::TextScreen& screen) {
     for (int r = 1; r <= platform::TextScreen::kRows; ++r) {
         std::string row = screen.row_text(r);
         row.erase(row.find_last_not_of(' ') + 1);
-        std::cout << row << '\n';
+        std::string text;
+        for (char ch : row) {
+            platform::append_utf8(text, platform::cp437_to_unicode(static_cast<std::uint8_t>(ch)));
+        }
+        std::cout << text << '\n';
     }
+}
+
+std::unique_ptr<platform::Backend> make_terminal(const zoetix::Options& options) {
+    if (!platform::terminal_available(STDIN_FILENO, STDOUT_FILENO)) {
+        std::cerr << "zoetix: standard input and output must be a terminal "
+                     "(use --display=headless for scripts)\n";
+        return nullptr;
+    }
+    platform::TerminalOptions terminal;
+    if (!options.graphics.empty()) {
+        terminal.graphics = *platform::parse_graphics_method(options.graphics);
+    }
+    return platform::make_terminal_backend(STDIN_FILENO, STDOUT_FILENO, terminal);
 }
 
 }  // namespace
@@ -55,10 +74,12 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<platform::Backend> backend;
     if (options.display == "headless") {
         backend = make_headless();
+    } else if (options.display == "terminal") {
+        backend = make_terminal(options);
     } else {
         std::cerr << "zoetix: the " << options.display << " display is not available\n";
-        return 2;
     }
+    if (!backend) return 2;
 
     std::error_code ec;
     platform::Platform machine(std::move(backend), std::filesystem::current_path(ec).string());

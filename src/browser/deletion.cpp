@@ -1,0 +1,117 @@
+#include "browser/deletion.h"
+
+#include <cstring>
+
+#include "app/state.h"
+#include "browser/change_dir.h"
+#include "browser/commands.h"
+#include "browser/frame.h"
+#include "browser/page.h"
+#include "browser/scan.h"
+#include "platform/dos.h"
+
+namespace zoetix {
+
+namespace {
+
+char killyn;  // the answer to the prompt
+
+// One whole key: an extended key's second code is read with its leading 0, so that it never
+// reaches the command loop as a letter of its own.
+int wholekey(int first) {
+    if (first == 0) dos::getch();
+    return first;
+}
+
+void blankprompt() {
+    dos::gotoxy(1, 23);
+    dos::cprintf("                             ");
+    dos::gotoxy(1, 24);
+    dos::_setcursortype(0);
+    dos::cprintf("                    ");
+}
+
+// The file stays, on disk and in the list, until a key clears the message.
+void cannotdelete(const char* name) {
+    blankprompt();
+    dos::gotoxy(1, 23);
+    dos::textcolor(14);
+    dos::highvideo();
+    dos::cprintf("Cannot delete %s", name);
+    dos::sound(50);
+    dos::delay(150);
+    dos::nosound();
+    wholekey(dos::getch());
+    blankprompt();
+}
+
+// The tag of the deleted slot goes and the numbers above it close up, so that k tagged
+// files keep the numbers 1 to k.
+void droptag(int s) {
+    int t = flitag[s];
+    if (t == 0) return;
+    for (int i = 0; i <= count2 - 1; ++i) {
+        if (flitag[i] > t) flitag[i] = flitag[i] - 1;
+    }
+    flitag[s] = 0;
+    ft = ft - 1;
+    if (ft < 1) ft = 1;
+}
+
+// Names and tags after slot s move up one slot; the last listed slot becomes empty.
+void closegap(int s) {
+    for (int i = s; i < count2 - 1; ++i) {
+        std::strcpy(flilist[i], flilist[i + 1]);
+        flitag[i] = flitag[i + 1];
+    }
+    std::memset(flilist[count2 - 1], 0, kNameSize);
+    flitag[count2 - 1] = 0;
+    count2 = count2 - 1;
+}
+
+int emptydirectory() {
+    dos::clrscr();
+    noflis();
+    return changedir();
+}
+
+}  // namespace
+
+int killit() {
+    int s = yy + add;
+    dos::gotoxy(1, 23);
+    dos::textcolor(14);
+    dos::highvideo();
+    dos::cprintf("DELETE --- %s ", flilist[s]);
+    dos::gotoxy(1, 24);
+    dos::textcolor(143);
+    dos::cprintf("Are you sure?  ");
+    dos::_setcursortype(2);
+    killyn = static_cast<char>(wholekey(dos::getche()));
+    if (killyn != 'y' && killyn != 'Y') {
+        blankprompt();
+        return kInPlace;
+    }
+
+    dos::_setcursortype(0);
+    if (dos::unlink(flilist[s]) != 0) {
+        cannotdelete(flilist[s]);
+        return kInPlace;
+    }
+    droptag(s);
+    closegap(s);
+
+    int lp = (count2 - 1) - kPageRows * (pages - 1);
+    if (pagenum == pages && yy > lp) yy = lp;
+    if (yy == 0) {
+        // The only name of the last page has gone.
+        pagenum = pagenum - 1;
+        cl();
+        if (pagenum == 0) return emptydirectory();
+        gopage(pagenum);
+        return kInPlace;
+    }
+    return kNoScan;
+}
+
+}  // namespace zoetix

@@ -1,0 +1,76 @@
+#include "flic/chunks.h"
+
+#include "flic/bytes.h"
+
+namespace flic {
+
+Error read_frame_chunk(Source& source, std::uint64_t offset, FrameChunk& frame) {
+    std::uint8_t bytes[kFrameHeaderSize];
+    if (!source.read(offset, sizeof bytes, bytes)) return Error::too_short;
+    FrameChunk f;
+    f.offset = offset;
+    f.size = load_u32(bytes + 0);
+    if (load_u16(bytes + 4) != kFrameType || f.size < kFrameHeaderSize) return Error::damaged;
+    f.subchunks = load_u16(bytes + 6);
+    f.delay = load_u16(bytes + 8);
+    frame = f;
+    return Error::ok;
+}
+
+bool frame_chunk_at(Source& source, std::uint64_t offset) {
+    std::uint8_t bytes[kFrameHeaderSize];
+    return source.read(offset, sizeof bytes, bytes) && load_u16(bytes + 4) == kFrameType;
+}
+
+Error read_subchunk(Source& source, const FrameChunk& frame, std::uint64_t offset,
+                    Subchunk& chunk) {
+    const std::uint64_t file_size = source.size();
+    if (offset + kChunkHeaderSize > frame.end()) return Error::damaged;
+    std::uint8_t bytes[kChunkHeaderSize];
+    if (!source.read(offset, sizeof bytes, bytes)) return Error::too_short;
+    Subchunk c;
+    c.offset = offset;
+    c.size = load_u32(bytes + 0);
+    c.type = load_u16(bytes + 4);
+    if (c.size < kChunkHeaderSize || c.end() > frame.end()) return Error::damaged;
+    // The last chunk of a file often lacks its pad byte; anything more missing is a cut.
+    if (c.end() > file_size + 1) return Error::too_short;
+    c.clipped = c.end() > file_size;
+    c.data_size = c.size - kChunkHeaderSize - (c.clipped ? 1 : 0);
+    chunk = c;
+    return Error::ok;
+}
+
+namespace {
+
+// Walks from `offset` over chunks that are not frames until a frame chunk begins.
+Error skip_to_frame(Source& source, std::uint64_t offset, std::uint64_t& frame) {
+    for (;;) {
+        std::uint8_t bytes[kChunkHeaderSize];
+        if (!source.read(offset, sizeof bytes, bytes)) return Error::too_short;
+        if (load_u16(bytes + 4) == kFrameType) {
+            frame = offset;
+            return Error::ok;
+        }
+        const std::uint32_t size = load_u32(bytes + 0);
+        if (size < kChunkHeaderSize) return Error::damaged;
+        offset += size;
+    }
+}
+
+}  // namespace
+
+Error find_first_frame(Source& source, const Header& header, std::uint64_t& offset) {
+    if (!header.is_flc()) {
+        offset = kHeaderSize;
+        return Error::ok;
+    }
+    const std::uint64_t file_size = source.size();
+    if (header.oframe1 >= kHeaderSize && header.oframe1 < file_size &&
+        skip_to_frame(source, header.oframe1, offset) == Error::ok) {
+        return Error::ok;
+    }
+    return skip_to_frame(source, kHeaderSize, offset);
+}
+
+}  // namespace flic

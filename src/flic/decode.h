@@ -1,0 +1,48 @@
+#pragma once
+// Decoders for the subchunk types that change the image or the palette. Each reads only the
+// `size` bytes it is given and writes only inside the canvas or palette, whatever the data
+// says: runs that pass the end of a line are cut at the line's end, lines past the bottom are
+// dropped.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace flic {
+
+// Bytes of scratch past a line's width that the fast paths may write into.
+inline constexpr std::size_t kLineSlack = 32;
+
+// An indexed image, row by row without padding.
+struct Canvas {
+    std::uint8_t* pixels = nullptr;
+    std::size_t width = 0;
+    std::size_t height = 0;
+    // Optional scratch of width + kLineSlack bytes: with it, BYTE_RUN decodes each line with
+    // whole 16-byte stores and then copies it into place.
+    std::uint8_t* line = nullptr;
+};
+
+// 256 entries of R, G, B, each 0..63.
+using Palette = std::array<std::uint8_t, 256 * 3>;
+
+enum class Outcome {
+    complete,  // the data held everything it announced
+    ran_out,   // the data ended inside a line, packet or colour: what came before is drawn
+    bad,       // an opcode the format does not define: what came before is drawn
+};
+
+// COLOR_256 (components 0..255, stored as v >> 2) and COLOR_64 (components 0..63, stored as
+// they are). `changed` becomes true when at least one entry is written.
+Outcome decode_color_256(Palette& palette, const std::uint8_t* data, std::size_t size,
+                         bool& changed);
+Outcome decode_color_64(Palette& palette, const std::uint8_t* data, std::size_t size,
+                        bool& changed);
+
+void decode_black(Canvas canvas);
+Outcome decode_byte_run(Canvas canvas, const std::uint8_t* data, std::size_t size);
+Outcome decode_fli_copy(Canvas canvas, const std::uint8_t* data, std::size_t size);
+Outcome decode_delta_fli(Canvas canvas, const std::uint8_t* data, std::size_t size);
+Outcome decode_delta_flc(Canvas canvas, const std::uint8_t* data, std::size_t size);
+
+}  // namespace flic

@@ -1,0 +1,111 @@
+// The chunks that replace the whole image: BLACK, FLI_COPY and BYTE_RUN.
+
+#include <algorithm>
+#include <cstring>
+
+#include "flic/decode.h"
+
+namespace flic {
+
+void decode_black(Canvas canvas) {
+    if (canvas.width * canvas.height != 0) {
+        std::memset(canvas.pixels, 0, canvas.width * canvas.height);
+    }
+}
+
+Outcome decode_fli_copy(Canvas canvas, const std::uint8_t* data, std::size_t size) {
+    const std::size_t area = canvas.width * canvas.height;
+    const std::size_t n = std::min(area, size);
+    if (n != 0) std::memcpy(canvas.pixels, data, n);
+    return n < area ? Outcome::ran_out : Outcome::complete;
+}
+
+namespace {
+
+// Packets of one BYTE_RUN line from column `x` on, each written exactly. Returns the column
+// reached (width or more), or the column where the data ran out, with p moved on.
+std::size_t byte_run_exact(std::uint8_t* row, std::size_t x, std::size_t width,
+                           const std::uint8_t*& p, const std::uint8_t* end, bool& ran_out) {
+    while (x < width) {
+        if (p == end) {
+            ran_out = true;
+            return x;
+        }
+        const int n = static_cast<std::int8_t>(*p++);
+        if (n > 0) {
+            if (p == end) {
+                ran_out = true;
+                return x;
+            }
+            std::memset(row + x, *p++, std::min<std::size_t>(n, width - x));
+            x += n;
+        } else if (n < 0) {
+            const std::size_t length = -n;
+            const std::size_t present = std::min<std::size_t>(length, end - p);
+            std::memcpy(row + x, p, std::min(present, width - x));
+            if (present < length) {
+                ran_out = true;
+                return std::min(x + present, width);
+            }
+            p += length;
+            x += length;
+        }
+        // n == 0 draws nothing; the count byte itself is the progress.
+    }
+    return x;
+}
+
+// The same over a scratch line with kLineSlack bytes to spare: short runs become one 16-byte
+// store, which may write past the run into pixels the next packets write again. Stops where
+// fewer bytes remain than the largest packet, for byte_run_exact to finish.
+std::size_t byte_run_fast(std::uint8_t* line, std::size_t x, std::size_t width,
+                          const std::uint8_t*& p, const std::uint8_t* end) {
+    constexpr std::ptrdiff_t kLargestPacket = 1 + 128 + 16;
+    while (x < width && end - p >= kLargestPacket) {
+        const int n = static_cast<std::int8_t>(*p++);
+        if (n > 0) {
+            const std::uint8_t v = *p++;
+            if (n <= 16) {
+                std::memset(line + x, v, 16);
+            } else {
+                std::memset(line + x, v, std::min<std::size_t>(n, width - x));
+            }
+            x += n;
+        } else if (n < 0) {
+            const std::size_t length = -n;
+            if (length <= 16) {
+                std::memcpy(line + x, p, 16);
+            } else {
+                std::memcpy(line + x, p, std::min(length, width - x));
+            }
+            p += length;
+            x += length;
+        }
+    }
+    return x;
+}
+
+}  // namespace
+
+Outcome decode_byte_run(Canvas canvas, const std::uint8_t* p, std::size_t size) {
+    const std::uint8_t* const end = p + size;
+    const std::size_t width = canvas.width;
+    std::uint8_t* row = canvas.pixels;
+    for (std::size_t y = 0; y < canvas.height; ++y, row += width) {
+        // The line's packet count: unreliable for wide lines, so the width decides instead.
+        if (p == end) return Outcome::ran_out;
+        ++p;
+        bool ran_out = false;
+        if (canvas.line == nullptr) {
+            byte_run_exact(row, 0, width, p, end, ran_out);
+        } else {
+            std::size_t x = byte_run_fast(canvas.line, 0, width, p, end);
+            x = byte_run_exact(canvas.line, x, width, p, end, ran_out);
+            std::memcpy(row, canvas.line, std::min(x, width));
+        }
+        if (ran_out) return Outcome::ran_out;
+    }
+    return Outcome::complete;
+}
+
+}  // namespace flic

@@ -1,0 +1,121 @@
+#include "platform/terminal/text_renderer.h"
+
+#include "platform/cp437.h"
+#include "platform/terminal/colours.h"
+#include "platform/terminal/cursor_moves.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kColumns = TextScreen::kColumns;
+constexpr int kRows = TextScreen::kRows;
+// Unchanged cells between two changes on a row are written again, rather than jumped over,
+// when that is shorter; only a short gap can be.
+constexpr int kLongestBridge = 6;
+
+void append_colour_param(std::string& out, bool background, int c, bool truecolor) {
+    if (!out.empty() && out.back() != '[') out += ';';
+    if (truecolor) {
+        append_rgb_sgr(out, background, text_colour_rgb(c), ColourDepth::truecolor);
+    } else if (background) {
+        out += std::to_string(40 + ansi_colour_number(c));
+    } else {
+        out += std::to_string((c & 8 ? 90 : 30) + ansi_colour_number(c));
+    }
+}
+
+void append_glyph(std::string& out, std::uint8_t ch) {
+    append_utf8(out, cp437_to_unicode(ch));
+}
+
+}  // namespace
+
+std::string attr_change(int from, std::uint8_t to, bool truecolor) {
+    if (from == to) return {};
+    std::string s = "\x1b[";
+    const int fg = to & 0x0F, bg = (to >> 4) & 0x07;
+    const bool blink = to & 0x80;
+    if (from < 0) {
+        s += '0';
+        if (blink) s += ";5";
+        append_colour_param(s, false, fg, truecolor);
+        append_colour_param(s, true, bg, truecolor);
+    } else {
+        if (blink != bool(from & 0x80)) s += blink ? "5" : "25";
+        if (fg != (from & 0x0F)) append_colour_param(s, false, fg, truecolor);
+        if (bg != ((from >> 4) & 0x07)) append_colour_param(s, true, bg, truecolor);
+    }
+    s += 'm';
+    return s;
+}
+
+void TextRenderer::set_attr(std::uint8_t attr, std::string& out) {
+    out += attr_change(sgr_, attr, truecolor_);
+    sgr_ = attr;
+}
+
+void TextRenderer::move_to(const TextScreen& screen, int x, int y, std::string& out) {
+    if (cursor_x_ == x && cursor_y_ == y) return;
+    std::string jump;
+    append_cursor_move(jump, cursor_x_ < 0 ? -1 : cursor_x_ + origin_col_,
+                       cursor_y_ < 0 ? -1 : cursor_y_ + origin_row_, x + origin_col_,
+                       y + origin_row_);
+    // A short run of unchanged cells in the attribute already set costs less written again.
+    if (cursor_y_ == y && cursor_x_ >= 0 && x > cursor_x_ && x - cursor_x_ <= kLongestBridge) {
+        std::string bridge;
+        bool same_attr = true;
+        for (int i = cursor_x_; i < x && same_attr; ++i) {
+            const Cell& c = screen.cell(i + 1, y + 1);
+            same_attr = c.attr == sgr_;
+            append_glyph(bridge, c.ch);
+        }
+        if (same_attr && bridge.size() <= jump.size()) jump = bridge;
+    }
+    out += jump;
+    cursor_x_ = x;
+    cursor_y_ = y;
+}
+
+void TextRenderer::emit_cell(const TextScreen& screen, int x, int y, std::string& out) {
+    const Cell& c = screen.cell(x + 1, y + 1);
+    move_to(screen, x, y, out);
+    set_attr(c.attr, out);
+    append_glyph(out, c.ch);
+    shown_[y * kColumns + x] = c;
+    cursor_x_ = x + 1 < kColumns ? x + 1 : -1;
+    if (cursor_x_ < 0) cursor_y_ = -1;
+}
+
+void TextRenderer::render(const TextScreen& screen, int origin_col, int origin_row,
+                          std::string& out) {
+    if (origin_col != origin_col_ || origin_row != origin_row_) valid_ = false;
+    origin_col_ = origin_col;
+    origin_row_ = origin_row;
+    const bool full = !valid_;
+    if (full) {
+        out += "\x1b[0m\x1b[2J";
+        sgr_ = -1;
+        cursor_x_ = cursor_y_ = -1;
+        cursor_visible_ = -1;
+    }
+    for (int y = 0; y < kRows; ++y) {
+        for (int x = 0; x < kColumns; ++x) {
+            if (full || !(shown_[y * kColumns + x] == screen.cell(x + 1, y + 1))) {
+                emit_cell(screen, x, y, out);
+            }
+        }
+    }
+    valid_ = true;
+
+    const bool visible = screen.cursor_shape() == 1 || screen.cursor_shape() == 2;
+    if (visible) {
+        move_to(screen, screen.col() - 1, screen.row() - 1, out);
+        if (cursor_visible_ != 1) out += "\x1b[?25h";
+    } else if (cursor_visible_ != 0) {
+        out += "\x1b[?25l";
+    }
+    cursor_visible_ = visible ? 1 : 0;
+}
+
+}  // namespace platform

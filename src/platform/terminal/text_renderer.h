@@ -1,0 +1,47 @@
+#pragma once
+// Brings a terminal from the text screen it last showed to the one that stands now, in as
+// few bytes as it can: only changed cells, cursor jumps only where the next change is not
+// where the cursor already stands, SGR only where the attribute changes.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/textscreen.h"
+
+namespace platform {
+
+class TextRenderer {
+  public:
+    explicit TextRenderer(bool truecolor) : truecolor_(truecolor) {}
+
+    // The terminal no longer shows what was rendered (a first draw, a resize, a suspend, the
+    // picture of mode 0x13): the next render clears it and draws every cell.
+    void invalidate() { valid_ = false; }
+
+    // Appends the bytes for the screen, placed with its column 1, row 1 at the 0-based
+    // terminal cell (origin_col, origin_row).
+    void render(const TextScreen& screen, int origin_col, int origin_row, std::string& out);
+
+  private:
+    void emit_cell(const TextScreen& screen, int x, int y, std::string& out);
+    void move_to(const TextScreen& screen, int x, int y, std::string& out);
+    void set_attr(std::uint8_t attr, std::string& out);
+
+    static constexpr int kCells = TextScreen::kColumns * TextScreen::kRows;
+    bool truecolor_;
+    bool valid_ = false;
+    std::array<Cell, kCells> shown_{};
+    int origin_col_ = 0, origin_row_ = 0;
+    // Where the terminal's cursor stands, in screen cells; -1 when not known (after the
+    // last column, whose wrap behaviour differs between terminals).
+    int cursor_x_ = -1, cursor_y_ = -1;
+    int sgr_ = -1;             // the attribute the terminal writes in; -1: not known
+    int cursor_visible_ = -1;  // -1: not known
+};
+
+// The SGR sequence that changes the terminal's attribute from `from` (-1: not known) to the
+// text attribute `to`; empty when nothing changes.
+std::string attr_change(int from, std::uint8_t to, bool truecolor);
+
+}  // namespace platform

@@ -1,0 +1,236 @@
+#include "platform/terminal/tty_session.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace platform::tty_session {
+
+namespace {
+
+// Everything the handlers touch is plain data, written only with the signals blocked.
+constexpr std::size_t kMaxSequence = 512;
+struct State {
+    int in_fd = -1;
+    int out_fd = -1;
+    termios saved{};
+    termios raw{};
+    char enter[kMaxSequence];
+    std::size_t enter_size = 0;
+    char leave[kMaxSequence];
+    std::size_t leave_size = 0;
+    int wake_read = -1;
+    int wake_write = -1;
+};
+
+State g_state;
+volatile sig_atomic_t g_held = 0;
+volatile sig_atomic_t g_writing = 0;
+volatile sig_atomic_t g_resized = 0;
+volatile sig_atomic_t g_resumed = 0;
+volatile sig_atomic_t g_suspending = 0;
+
+constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int kOtherSignals[] = {SIGTSTP, SIGCONT, SIGWINCH, SIGABRT};
+struct sigaction g_previous_end[std::size(kEndSignals)];
+struct sigaction g_previous_other[std::size(kOtherSignals)];
+
+void write_all(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+void copy_sequence(char* dst, std::size_t& dst_size, const std::string& src) {
+    dst_size = src.size() < kMaxSequence ? src.size() : kMaxSequence;
+    std::memcpy(dst, src.data(), dst_size);
+}
+
+void wake() {
+    char b = 1;
+    if (g_state.wake_write >= 0) (void)!::write(g_state.wake_write, &b, 1);
+}
+
+// Async-signal-safe: write and tcsetattr only.
+void give_back() {
+    if (g_writing) write_all(g_state.out_fd, "\x1b\\", 2);  // ends a picture cut off
+    write_all(g_state.out_fd, g_state.leave, g_state.leave_size);
+    tcsetattr(g_state.in_fd, TCSANOW, &g_state.saved);
+}
+
+void take_again() {
+    tcsetattr(g_state.in_fd, TCSANOW, &g_state.raw);
+    write_all(g_state.out_fd, g_state.enter, g_state.enter_size);
+    g_resumed = 1;
+    wake();
+}
+
+void on_end_signal(int sig) {
+    if (g_held) give_back();
+    _exit(128 + sig);
+}
+
+void on_other_signal(int sig) {
+    const int saved_errno = errno;
+    if (sig == SIGWINCH) {
+        g_resized = 1;
+        wake();
+    } else if (sig == SIGTSTP) {
+        if (g_held) give_back();
+        g_suspending = 1;
+        struct sigaction dfl {};
+        dfl.sa_handler = SIG_DFL;
+        sigemptyset(&dfl.sa_mask);
+        struct sigaction ours {};
+        sigaction(SIGTSTP, &dfl, &ours);
+        sigset_t unblock;
+        sigemptyset(&unblock);
+        sigaddset(&unblock, SIGTSTP);
+        sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+        raise(SIGTSTP);  // stops here until SIGCONT
+        sigprocmask(SIG_BLOCK, &unblock, nullptr);
+        sigaction(SIGTSTP, &ours, nullptr);
+        g_suspending = 0;
+        if (g_held) take_again();
+    } else if (sig == SIGCONT) {
+        // Stopped by something else than our own suspend: the shell may have changed the
+        // settings and drawn over the screen meanwhile.
+        if (g_held && !g_suspending) take_again();
+    } else if (sig == SIGABRT) {
+        if (g_held) give_back();
+        g_held = 0;
+        signal(SIGABRT, SIG_DFL);  // abort() raises again and ends the process
+    }
+    errno = saved_errno;
+}
+
+void install(int sig, void (*handler)(int), struct sigaction* previous) {
+    struct sigaction sa {};
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    for (int s : kEndSignals) sigaddset(&sa.sa_mask, s);
+    for (int s : kOtherSignals) {
+        if (s != SIGCONT) sigaddset(&sa.sa_mask, s);
+    }
+    sa.sa_flags = SA_RESTART;
+    sigaction(sig, &sa, previous);
+}
+
+class BlockSignals {
+  public:
+    BlockSignals() {
+        sigset_t all;
+        sigfillset(&all);
+        sigprocmask(SIG_BLOCK, &all, &previous_);
+    }
+    ~BlockSignals() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+
+  private:
+    sigset_t previous_;
+};
+
+}  // namespace
+
+bool take(int in_fd, int out_fd, const std::string& enter, const std::string& leave) {
+    if (g_held) return true;
+    termios saved{};
+    if (tcgetattr(in_fd, &saved) != 0) return false;
+    termios raw = saved;
+    raw.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY | ICRNL | INLCR | IGNCR | ISTRIP |
+                                          INPCK | PARMRK | BRKINT);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+    raw.c_lflag |= ISIG;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+
+    int pipe_fds[2];
+    if (g_state.wake_read < 0) {
+        if (pipe2(pipe_fds, O_NONBLOCK | O_CLOEXEC) != 0) return false;
+    }
+    {
+        BlockSignals block;
+        if (g_state.wake_read < 0) {
+            g_state.wake_read = pipe_fds[0];
+            g_state.wake_write = pipe_fds[1];
+        }
+        g_state.in_fd = in_fd;
+        g_state.out_fd = out_fd;
+        g_state.saved = saved;
+        g_state.raw = raw;
+        copy_sequence(g_state.enter, g_state.enter_size, enter);
+        copy_sequence(g_state.leave, g_state.leave_size, leave);
+        g_resized = 0;
+        g_resumed = 0;
+        for (std::size_t i = 0; i < std::size(kEndSignals); ++i) {
+            install(kEndSignals[i], on_end_signal, &g_previous_end[i]);
+            // A signal the program was started ignoring (a background job without job
+            // control) stays ignored.
+            if (g_previous_end[i].sa_handler == SIG_IGN) {
+                sigaction(kEndSignals[i], &g_previous_end[i], nullptr);
+            }
+        }
+        for (std::size_t i = 0; i < std::size(kOtherSignals); ++i) {
+            install(kOtherSignals[i], on_other_signal, &g_previous_other[i]);
+        }
+        tcsetattr(in_fd, TCSANOW, &raw);
+        g_held = 1;
+    }
+    write_all(out_fd, enter.data(), enter.size());
+    return true;
+}
+
+void set_leave(const std::string& leave) {
+    BlockSignals block;
+    copy_sequence(g_state.leave, g_state.leave_size, leave);
+}
+
+void release() {
+    BlockSignals block;
+    if (!g_held) return;
+    g_held = 0;
+    write_all(g_state.out_fd, g_state.leave, g_state.leave_size);
+    tcsetattr(g_state.in_fd, TCSADRAIN, &g_state.saved);
+    for (std::size_t i = 0; i < std::size(kEndSignals); ++i) {
+        sigaction(kEndSignals[i], &g_previous_end[i], nullptr);
+    }
+    for (std::size_t i = 0; i < std::size(kOtherSignals); ++i) {
+        sigaction(kOtherSignals[i], &g_previous_other[i], nullptr);
+    }
+}
+
+bool held() {
+    return g_held != 0;
+}
+
+int wake_fd() {
+    return g_state.wake_read;
+}
+
+Events take_events() {
+    char buf[64];
+    while (g_state.wake_read >= 0 && ::read(g_state.wake_read, buf, sizeof buf) > 0) {
+    }
+    Events e;
+    BlockSignals block;
+    e.resized = g_resized;
+    e.resumed = g_resumed;
+    g_resized = 0;
+    g_resumed = 0;
+    return e;
+}
+
+void set_writing(bool writing) {
+    g_writing = writing ? 1 : 0;
+}
+
+}  // namespace platform::tty_session

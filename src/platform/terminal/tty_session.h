@@ -1,0 +1,34 @@
+#pragma once
+// Holds a terminal for the program: raw keyboard, the sequences that take over and give back
+// the display, and the signals that must give the terminal back (or take it again) however
+// the process is interrupted. Process-wide, since signal handlers reach it; one at a time.
+
+#include <string>
+
+namespace platform::tty_session {
+
+// Saves the terminal's settings, sets the raw keyboard (no echo, no line editing, no flow
+// control; the signal keys stay signals), installs the signal handlers and writes enter.
+// False (and nothing changed) when the settings cannot be read.
+bool take(int in_fd, int out_fd, const std::string& enter, const std::string& leave);
+// Changes what is written on giving the terminal back (e.g. deleting pictures first).
+void set_leave(const std::string& leave);
+// Writes leave, restores the settings and the signal handlers as they were. Idempotent.
+void release();
+bool held();
+
+// A descriptor that becomes readable when a signal asks for attention (resize, resume);
+// for poll().
+int wake_fd();
+
+struct Events {
+    bool resized = false;
+    bool resumed = false;  // the terminal was given back and taken again: draw it all
+};
+// What happened since the last call; empties the wake descriptor.
+Events take_events();
+
+// A write() to the terminal is under way, which a signal's leave must finish off first.
+void set_writing(bool writing);
+
+}  // namespace platform::tty_session

@@ -1,0 +1,331 @@
+// Deleting the file under the cursor, on real directories: the prompt, refusals, the file
+// gone from disk and list, the cursor cases, tags following their files, failed deletions,
+// and the last file of the directory.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+
+#include "app/state.h"
+#include "browser/commands.h"
+#include "browser/deletion.h"
+#include "platform/dos.h"
+#include "screen_reading.h"
+
+namespace zoetix::testing {
+namespace {
+
+using namespace keys;
+namespace fs = std::filesystem;
+
+constexpr std::uint8_t kYellow = 0x0E;
+constexpr std::uint8_t kBlinkWhite = 0x8F;
+
+Keys operator+(Keys a, const Keys& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+bool on_disk(const TempDir& dir, int s) {
+    return fs::exists(fs::path(dir.path()) / numbered(s));
+}
+
+void expect_prompt_blank(const RunResult& r) {
+    EXPECT_EQ(r.text_at(1, 23, 29), std::string(29, ' '));
+    EXPECT_EQ(r.text_at(1, 24, 20), std::string(20, ' '));
+}
+
+TEST(Deletion, PromptInYellowAndBlinkingWhite) {
+    TempDir dir;
+    numbered_files(dir, 5);
+    RunResult r = run_zoetix({}, dir.path(), script({kDown, ch('k')}));
+    EXPECT_EQ(r.text_at(1, 23, 21), "DELETE --- F002.FLI  ");
+    for (int c = 1; c <= 20; ++c) EXPECT_EQ(r.cell(c, 23).attr, kYellow) << c;
+    EXPECT_EQ(r.text_at(1, 24, 16), "Are you sure?   ");
+    for (int c = 1; c <= 15; ++c) EXPECT_EQ(r.cell(c, 24).attr, kBlinkWhite) << c;
+    EXPECT_EQ(r.screen.cursor_shape(), 2);
+    EXPECT_EQ(r.screen.col(), 16);
+    EXPECT_EQ(r.screen.row(), 24);
+    EXPECT_TRUE(on_disk(dir, 2));
+}
+
+class Refusal : public ::testing::TestWithParam<platform::Key> {};
+
+TEST_P(Refusal, LeavesDiskListAndCursorAndBlanksThePrompt) {
+    TempDir dir;
+    numbered_files(dir, 25);
+    Keys ks{kRight, kDown, ch('T'), kUp, ch('K'), GetParam()};
+    RunResult r = run_zoetix({}, dir.path(), script(ks));
+    EXPECT_FALSE(r.status.has_value());
+    expect_prompt_blank(r);
+    EXPECT_EQ(r.screen.cursor_shape(), 0);
+    EXPECT_EQ(current_page(r), 2);
+    EXPECT_EQ(cursor_row(r), 2);
+    EXPECT_EQ(word_at(r, 1, 1), numbered(20));
+    EXPECT_EQ(r.cell(20, 2).ch, '1');
+    EXPECT_EQ(count2, 26);
+    for (int s = 1; s <= 25; ++s) EXPECT_TRUE(on_disk(dir, s)) << s;
+}
+
+// Left arrives as 0 and 75: its second code must not open the prompt again as a K.
+INSTANTIATE_TEST_SUITE_P(Browser, Refusal,
+                         ::testing::Values(ch('n'), ch('N'), kEsc, kEnter, ch(' '), ch('k'), kLeft,
+                                           kDown));
+
+struct Case {
+    const char* what;
+    int names;
+    Keys keys;  // to the file to delete
+    int deleted;
+    int page;  // afterwards
+    int row;
+    int pages;
+};
+
+const Case kCases[] = {
+    {"in the middle of a page", 5, {kDown, kDown}, 3, 1, 3, 1},
+    {"the first of the list", 5, {}, 1, 1, 1, 1},
+    {"on a page before the last pulls a name up", 25, {kDown, kDown, kDown, kDown}, 5, 1, 5, 2},
+    {"row 19 of a page before the last", 25, {kEnd}, 19, 1, 19, 2},
+    {"the last of the list, others on its page", 22, {kRight, kEnd}, 22, 2, 2, 2},
+    {"the last of a single page", 7, {kEnd}, 7, 1, 6, 1},
+    {"the only name of page 2", 20, {kRight}, 20, 1, 1, 1},
+    {"the only name of page 3", 39, {kRight, kRight}, 39, 2, 1, 2},
+    {"the only name of page 11 goes to page 10", 191, {ch('9'), kRight, kRight}, 191, 10, 1, 10},
+    {"on the last page, not its last name", 24, {kRight, kDown}, 21, 2, 2, 2},
+};
+
+class Delete : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Delete, FileGoesFromDiskAndListAndTheCursorStaysOnAName) {
+    const Case& c = GetParam();
+    TempDir dir;
+    numbered_files(dir, c.names);
+    RunResult r = run_zoetix({}, dir.path(), script(c.keys + Keys{ch('K'), ch('y')}));
+    ASSERT_FALSE(r.status.has_value());
+    EXPECT_FALSE(on_disk(dir, c.deleted));
+    for (int s = 1; s <= c.names; ++s) {
+        if (s != c.deleted) {
+            EXPECT_TRUE(on_disk(dir, s)) << s;
+        }
+    }
+    EXPECT_EQ(count2, c.names);
+    // Slot s now holds the file that followed it.
+    auto listed = [&](int s) { return numbered(s < c.deleted ? s : s + 1); };
+    for (int s = 1; s < c.names; ++s) ASSERT_STREQ(flilist[s], listed(s).c_str()) << s;
+    EXPECT_EQ(flilist[c.names][0], 0);
+    EXPECT_EQ(current_page(r), c.page);
+    EXPECT_EQ(cursor_row(r), c.row);
+    std::string field = "Pages: " + std::to_string(c.pages) + " ";
+    EXPECT_EQ(r.text_at(40, 1, field.size()), field);
+    int first = 19 * (c.page - 1) + 1;
+    for (int row = 1; row <= 19; ++row) {
+        int s = first + row - 1;
+        EXPECT_EQ(word_at(r, 1, row), s < c.names ? listed(s) : "") << row;
+    }
+    expect_prompt_blank(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(Browser, Delete, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST(Deletion, CapitalYAndDeletingTwiceInARow) {
+    TempDir dir;
+    numbered_files(dir, 4);
+    RunResult r = run_zoetix({}, dir.path(), script({ch('K'), ch('Y'), ch('k'), ch('y')}));
+    EXPECT_FALSE(on_disk(dir, 1));
+    EXPECT_FALSE(on_disk(dir, 2));
+    EXPECT_EQ(word_at(r, 1, 1), numbered(3));
+    EXPECT_EQ(word_at(r, 1, 3), "");
+    EXPECT_EQ(cursor_row(r), 1);
+}
+
+// Tags F005 = 1, F002 = 2, F004 = 3, F001 = 4; deleting one keeps the order of the others.
+std::map<int, std::string> tag_order(const RunResult& r) {
+    std::map<int, std::string> order;
+    for (int row = 1; row <= 19; ++row) {
+        std::string number = word_at(r, 20, row);
+        if (!number.empty()) order[std::stoi(number)] = word_at(r, 1, row);
+    }
+    return order;
+}
+
+Keys tag_four() {
+    return {kDown, kDown,   kDown,   kDown, ch('T'),  // F005
+            kHome, kDown,   ch('T'),                  // F002
+            kDown, ch('T'),                           // F004
+            kHome, ch('T')};                          // F001
+}
+
+TEST(Deletion, TagsFollowTheirFiles) {
+    struct Tagged {
+        const char* what;
+        Keys to;
+        std::map<int, std::string> order;
+        int ft;
+    };
+    const Tagged cases[] = {
+        {"a tagged file in the middle of the order",
+         {kHome, kDown},
+         {{1, "F005.FLI"}, {2, "F004.FLI"}, {3, "F001.FLI"}},
+         4},
+        {"the file tagged last", {kHome}, {{1, "F005.FLI"}, {2, "F002.FLI"}, {3, "F004.FLI"}}, 4},
+        {"the file tagged first",
+         {kHome, kDown, kDown, kDown, kDown},
+         {{1, "F002.FLI"}, {2, "F004.FLI"}, {3, "F001.FLI"}},
+         4},
+        {"an untagged file before tagged ones",
+         {kHome, kDown, kDown},
+         {{1, "F005.FLI"}, {2, "F002.FLI"}, {3, "F004.FLI"}, {4, "F001.FLI"}},
+         5},
+    };
+    for (const Tagged& t : cases) {
+        SCOPED_TRACE(t.what);
+        TempDir dir;
+        numbered_files(dir, 6);
+        RunResult r =
+            run_zoetix({}, dir.path(), script(tag_four() + t.to + Keys{ch('K'), ch('y')}));
+        EXPECT_EQ(tag_order(r), t.order);
+        EXPECT_EQ(ft, t.ft);
+        // The state agrees with the screen, and no number is left on a freed slot.
+        for (int s = 1; s < kSlots; ++s) {
+            if (flitag[s] == 0) continue;
+            ASSERT_LT(s, count2);
+            EXPECT_EQ(t.order.at(flitag[s]), flilist[s]);
+        }
+        // The next tag gets the next number.
+        RunResult more = run_zoetix({}, dir.path(), script({kEnd, ch('T')}));
+        EXPECT_EQ(word_at(more, 20, 5), "1");
+    }
+}
+
+TEST(Deletion, TaggedFileOnTheOnlyRowOfTheLastPage) {
+    TempDir dir;
+    numbered_files(dir, 20);
+    RunResult r =
+        run_zoetix({}, dir.path(), script({ch('T'), kRight, ch('T'), ch('K'), ch('y'), kRight}));
+    EXPECT_EQ(ft, 2);
+    EXPECT_EQ(flitag[1], 1);
+    EXPECT_EQ(flitag[20], 0);
+    EXPECT_EQ(current_page(r), 1);
+    EXPECT_EQ(r.cell(20, 1).ch, '1');
+}
+
+// A file the user may not write, or one no longer there: nothing is lost and the message
+// says so until the next key, which is no command.
+class Failed : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        numbered_files(dir_, 5);
+        fs::permissions(fs::path(dir_.path()) / numbered(2), fs::perms::owner_read);
+    }
+    TempDir dir_;
+};
+
+TEST_F(Failed, ReadOnlyFileIsRefusedWithTheMessageAndABeep) {
+    RunResult r = run_zoetix({}, dir_.path(), script({kDown, ch('K'), ch('y')}));
+    EXPECT_EQ(r.text_at(1, 23, 30), "Cannot delete F002.FLI        ");
+    for (int c = 1; c <= 22; ++c) EXPECT_EQ(r.cell(c, 23).attr, kYellow) << c;
+    EXPECT_EQ(r.text_at(1, 24, 20), std::string(20, ' '));
+    ASSERT_EQ(r.tones.size(), 1u);
+    EXPECT_GT(r.tones[0].duration_ms(), 0);
+    EXPECT_LT(r.tones[0].duration_ms(), 350);
+    EXPECT_TRUE(on_disk(dir_, 2));
+    EXPECT_EQ(count2, 6);
+    EXPECT_EQ(cursor_row(r), 2);
+}
+
+TEST_F(Failed, NextKeyClearsTheMessageAndIsNoCommand) {
+    for (platform::Key next : {ch('K'), kEsc, kLeft, kDown}) {
+        RunResult r = run_zoetix({}, dir_.path(), script({kDown, ch('K'), ch('y'), next}));
+        EXPECT_FALSE(r.status.has_value());
+        expect_prompt_blank(r);
+        EXPECT_EQ(cursor_row(r), 2);
+        EXPECT_EQ(word_at(r, 1, 2), numbered(2));
+        EXPECT_EQ(count2, 6);
+    }
+    RunResult after =
+        run_zoetix({}, dir_.path(), script({kDown, ch('K'), ch('y'), ch('x'), kDown}));
+    EXPECT_EQ(cursor_row(after), 3);
+}
+
+// The list as a scan left it, with a file deleted from disk since.
+TEST(FailedAlone, FileGoneBehindTheProgramsBackStaysListed) {
+    TempDir dir;
+    dir.file("HERE.FLI");
+    for (bool with_next_key : {false, true}) {
+        platform::KeyScript keys;
+        keys.key('y');
+        if (with_next_key) keys.key('x');
+        Machine m(dir.path(), std::move(keys));
+        reset_state();
+        std::strcpy(flilist[1], "GONE.FLI");
+        std::strcpy(flilist[2], "HERE.FLI");
+        flitag[1] = 1;
+        ft = 2;
+        count2 = 3;
+        yy = 1;
+        pagenum = 1;
+        pages = 1;
+        count = 19;
+        int next = 0;
+        try {
+            next = killit();
+        } catch (const platform::ScriptEnded&) {
+            ASSERT_FALSE(with_next_key);
+            EXPECT_EQ(m.text_at(1, 23, 22), "Cannot delete GONE.FLI");
+        }
+        if (with_next_key) {
+            EXPECT_EQ(next, kInPlace);
+            EXPECT_EQ(m.text_at(1, 23, 29), std::string(29, ' '));
+        }
+        EXPECT_STREQ(flilist[1], "GONE.FLI");
+        EXPECT_STREQ(flilist[2], "HERE.FLI");
+        EXPECT_EQ(count2, 3);
+        EXPECT_EQ(flitag[1], 1);
+        EXPECT_EQ(ft, 2);
+        EXPECT_TRUE(fs::exists(fs::path(dir.path()) / "HERE.FLI"));
+    }
+}
+
+// Only the listed file goes, by its host name through its alias.
+TEST(Deletion, AliasDeletesExactlyItsHostFile) {
+    TempDir dir;
+    dir.file("Boss Fight final.flc");
+    dir.file("Boss Fight intro.flc");
+    dir.file("bossfi.txt");
+    RunResult r = run_zoetix({}, dir.path(), script({ch('K'), ch('y')}));
+    EXPECT_FALSE(fs::exists(fs::path(dir.path()) / "Boss Fight final.flc"));
+    EXPECT_TRUE(fs::exists(fs::path(dir.path()) / "Boss Fight intro.flc"));
+    EXPECT_TRUE(fs::exists(fs::path(dir.path()) / "bossfi.txt"));
+    EXPECT_EQ(word_at(r, 1, 1), "BOSSFI~2.FLC");
+}
+
+TEST(Deletion, LastFileOfTheDirectoryGoesThroughTheChooserToAFreshScan) {
+    TempDir dir;
+    dir.file("ONLY.FLI");
+    dir.file("ANIMS/NEXT.FLI");
+    RunResult chooser = run_zoetix({}, dir.path(), script({ch('T'), ch('K'), ch('y')}));
+    EXPECT_FALSE(fs::exists(fs::path(dir.path()) / "ONLY.FLI"));
+    ASSERT_EQ(chooser.tones.size(), 1u);
+    EXPECT_EQ(chooser.tones[0].hz, 50u);
+    EXPECT_EQ(chooser.tones[0].duration_ms(), 350);
+    EXPECT_EQ(chooser.text_at(1, 25, 16), "Use Arrows/Enter");
+    EXPECT_EQ(chooser.text_at(1, 3, 5), "ANIMS");
+
+    dir.file("ONLY.FLI");
+    RunResult r =
+        run_zoetix({}, dir.path(), script({ch('T'), ch('K'), ch('y'), kDown, kDown, kEnter, kEsc}));
+    EXPECT_EQ(word_at(r, 1, 1), "NEXT.FLI");
+    EXPECT_EQ(cursor_row(r), 1);
+    EXPECT_EQ(current_page(r), 1);
+    EXPECT_EQ(r.text_at(40, 1, 8), "Pages: 1");
+    EXPECT_EQ(ft, 1);
+    EXPECT_EQ(flitag[1], 0);
+}
+
+}  // namespace
+}  // namespace zoetix::testing

@@ -1,0 +1,453 @@
+#include "fake_terminal.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+
+namespace term_test {
+
+namespace {
+
+std::vector<int> numbers(const std::string& s) {
+    std::vector<int> v;
+    int n = -1;
+    for (char c : s) {
+        if (c >= '0' && c <= '9') {
+            n = (n < 0 ? 0 : n * 10) + (c - '0');
+        } else if (c == ';' || c == ':') {
+            v.push_back(n);
+            n = -1;
+        }
+    }
+    v.push_back(n);
+    return v;
+}
+
+int param(const std::vector<int>& p, std::size_t i, int dflt) {
+    return i < p.size() && p[i] > 0 ? p[i] : dflt;
+}
+
+void append_utf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+std::string base64_decode(const std::string& in) {
+    auto value = [](char c) -> int {
+        if (c >= 'A' && c <= 'Z') return c - 'A';
+        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+        if (c >= '0' && c <= '9') return c - '0' + 52;
+        if (c == '+') return 62;
+        if (c == '/') return 63;
+        return -1;
+    };
+    std::string out;
+    int bits = 0, acc = 0;
+    for (char c : in) {
+        int v = value(c);
+        if (v < 0) continue;
+        acc = (acc << 6) | v;
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out += static_cast<char>((acc >> bits) & 0xFF);
+        }
+    }
+    return out;
+}
+
+std::string inflate_all(const std::string& in) {
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) throw std::runtime_error("inflateInit");
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    z.avail_in = static_cast<uInt>(in.size());
+    std::string out;
+    char buf[65536];
+    int r;
+    do {
+        z.next_out = reinterpret_cast<Bytef*>(buf);
+        z.avail_out = sizeof buf;
+        r = inflate(&z, Z_NO_FLUSH);
+        out.append(buf, sizeof buf - z.avail_out);
+    } while (r == Z_OK);
+    inflateEnd(&z);
+    if (r != Z_STREAM_END) throw std::runtime_error("bad zlib data in a kitty image");
+    return out;
+}
+
+std::map<std::string, std::string> kitty_keys(const std::string& control) {
+    std::map<std::string, std::string> keys;
+    std::size_t pos = 0;
+    while (pos < control.size()) {
+        std::size_t comma = control.find(',', pos);
+        if (comma == std::string::npos) comma = control.size();
+        std::string kv = control.substr(pos, comma - pos);
+        std::size_t eq = kv.find('=');
+        if (eq != std::string::npos) keys[kv.substr(0, eq)] = kv.substr(eq + 1);
+        pos = comma + 1;
+    }
+    return keys;
+}
+
+}  // namespace
+
+void FakeTerminal::resize(int cols, int rows) {
+    cols_ = cols;
+    rows_ = rows;
+    main_cells_.assign(static_cast<std::size_t>(cols * rows), Glyph{});
+    alt_cells_.assign(static_cast<std::size_t>(cols * rows), Glyph{});
+    cx_ = std::min(cx_, cols - 1);
+    cy_ = std::min(cy_, rows - 1);
+    wrap_pending_ = false;
+}
+
+std::string FakeTerminal::take_answers() {
+    std::string a;
+    a.swap(answers_);
+    return a;
+}
+
+std::string FakeTerminal::row_text(int row) const {
+    std::string s;
+    for (int c = 0; c < cols_; ++c) append_utf8(s, at(c, row).ch);
+    return s;
+}
+
+void FakeTerminal::clear(std::vector<Glyph>& grid) {
+    Glyph blank;
+    blank.bg = pen_.bg;
+    std::fill(grid.begin(), grid.end(), blank);
+}
+
+void FakeTerminal::line_feed() {
+    if (cy_ < rows_ - 1) {
+        ++cy_;
+        return;
+    }
+    auto& g = cells();
+    std::copy(g.begin() + cols_, g.end(), g.begin());
+    std::fill(g.end() - cols_, g.end(), Glyph{});
+}
+
+void FakeTerminal::put(char32_t ch) {
+    if (wrap_pending_) {
+        wrap_pending_ = false;
+        cx_ = 0;
+        line_feed();
+    }
+    Glyph& g = cells()[cy_ * cols_ + cx_];
+    g = pen_;
+    g.ch = ch;
+    if (cx_ < cols_ - 1) {
+        ++cx_;
+    } else {
+        wrap_pending_ = true;
+    }
+}
+
+void FakeTerminal::feed(const std::string& bytes) {
+    bytes_seen_ += bytes.size();
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        switch (state_) {
+            case State::ground:
+                if (!utf8_.empty() || b >= 0x80) {
+                    utf8_ += c;
+                    const auto lead = static_cast<unsigned char>(utf8_[0]);
+                    std::size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+                    if (utf8_.size() == need) {
+                        char32_t cp = lead & (0x7F >> need);
+                        for (std::size_t i = 1; i < need; ++i) cp = (cp << 6) | (utf8_[i] & 0x3F);
+                        utf8_.clear();
+                        put(cp);
+                    }
+                } else if (b == 0x1B) {
+                    state_ = State::esc;
+                } else if (b == '\r') {
+                    cx_ = 0;
+                    wrap_pending_ = false;
+                } else if (b == '\n') {
+                    line_feed();
+                    wrap_pending_ = false;
+                } else if (b == '\a') {
+                    ++bells_;
+                } else if (b == '\b') {
+                    if (cx_ > 0) --cx_;
+                    wrap_pending_ = false;
+                } else if (b >= 0x20) {
+                    put(b);
+                }
+                break;
+            case State::esc:
+                seq_.clear();
+                if (c == '[') {
+                    state_ = State::csi;
+                } else if (c == 'P' || c == '_' || c == ']') {
+                    state_ = State::str;
+                    str_kind_ = c;
+                } else {
+                    state_ = State::ground;  // ESC \ and the like: nothing to show
+                }
+                break;
+            case State::csi:
+                if (b >= 0x40 && b <= 0x7E) {
+                    csi(seq_, c);
+                    state_ = State::ground;
+                } else {
+                    seq_ += c;
+                }
+                break;
+            case State::str:
+                if (b == 0x1B) {
+                    state_ = State::str_esc;
+                } else if (b == '\a' && str_kind_ != 'P') {
+                    state_ = State::ground;
+                    if (str_kind_ == '_') apc(seq_);
+                } else {
+                    seq_ += c;
+                }
+                break;
+            case State::str_esc:
+                state_ = State::ground;
+                if (str_kind_ == 'P') dcs(seq_);
+                if (str_kind_ == '_') apc(seq_);
+                if (c != '\\') {
+                    // An ESC that begins a new sequence ends the string too.
+                    state_ = c == '[' ? State::csi : State::ground;
+                    seq_.clear();
+                }
+                break;
+        }
+    }
+}
+
+void FakeTerminal::csi(const std::string& params, char f) {
+    const bool priv = !params.empty() && params[0] == '?';
+    const std::vector<int> p = numbers(priv ? params.substr(1) : params);
+    if (priv) {
+        for (int mode : p) {
+            if (mode == 25) cursor_visible_ = f == 'h';
+            if (mode == 1049 && f == 'h' && !alt_) {
+                saved_cx_ = cx_;
+                saved_cy_ = cy_;
+                alt_ = true;
+                clear(alt_cells_);
+            }
+            if (mode == 1049 && f == 'l' && alt_) {
+                alt_ = false;
+                cx_ = saved_cx_;
+                cy_ = saved_cy_;
+            }
+        }
+        return;
+    }
+    if (f != 'm') wrap_pending_ = false;
+    switch (f) {
+        case 'H':
+        case 'f':
+            cy_ = std::clamp(param(p, 0, 1) - 1, 0, rows_ - 1);
+            cx_ = std::clamp(param(p, 1, 1) - 1, 0, cols_ - 1);
+            break;
+        case 'A':
+            cy_ = std::max(0, cy_ - param(p, 0, 1));
+            break;
+        case 'B':
+            cy_ = std::min(rows_ - 1, cy_ + param(p, 0, 1));
+            break;
+        case 'C':
+            cx_ = std::min(cols_ - 1, cx_ + param(p, 0, 1));
+            break;
+        case 'D':
+            cx_ = std::max(0, cx_ - param(p, 0, 1));
+            break;
+        case 'G':
+            cx_ = std::clamp(param(p, 0, 1) - 1, 0, cols_ - 1);
+            break;
+        case 'J':
+            if (param(p, 0, 0) == 2) clear(cells());
+            break;
+        case 'K':
+            for (int x = cx_; x < cols_; ++x) cells()[cy_ * cols_ + x] = Glyph{};
+            break;
+        case 'm':
+            sgr(p);
+            break;
+        case 'c':
+            answers_ += da1_answer;
+            break;
+        case 't':
+            if (param(p, 0, 0) == 16 && cell_width > 0) {
+                answers_ += "\x1b[6;" + std::to_string(cell_height) + ";" +
+                            std::to_string(cell_width) + "t";
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void FakeTerminal::sgr(const std::vector<int>& p) {
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        const int v = p[i] < 0 ? 0 : p[i];
+        if (v == 0) {
+            pen_ = Glyph{};
+        } else if (v == 5) {
+            pen_.blink = true;
+        } else if (v == 25) {
+            pen_.blink = false;
+        } else if (v >= 30 && v <= 37) {
+            pen_.fg = {Colour::Kind::ansi, v - 30};
+        } else if (v >= 90 && v <= 97) {
+            pen_.fg = {Colour::Kind::ansi, v - 90 + 8};
+        } else if (v >= 40 && v <= 47) {
+            pen_.bg = {Colour::Kind::ansi, v - 40};
+        } else if (v == 39) {
+            pen_.fg = {};
+        } else if (v == 49) {
+            pen_.bg = {};
+        } else if (v == 38 || v == 48) {
+            Colour c;
+            if (i + 1 < p.size() && p[i + 1] == 2 && i + 4 < p.size()) {
+                c.kind = Colour::Kind::rgb;
+                c.r = static_cast<std::uint8_t>(p[i + 2]);
+                c.g = static_cast<std::uint8_t>(p[i + 3]);
+                c.b = static_cast<std::uint8_t>(p[i + 4]);
+                i += 4;
+            } else if (i + 2 < p.size() && p[i + 1] == 5) {
+                c.kind = Colour::Kind::indexed;
+                c.index = p[i + 2];
+                i += 2;
+            }
+            (v == 38 ? pen_.fg : pen_.bg) = c;
+        }
+    }
+}
+
+void FakeTerminal::dcs(const std::string& body) {
+    const std::size_t q = body.find('q');
+    if (q == std::string::npos) return;
+    Picture pic;
+    pic.col = cx_;
+    pic.row = cy_;
+    std::map<int, std::uint32_t> registers;
+    std::uint32_t colour = 0;
+    int x = 0, band = 0;
+    auto plot = [&pic](int px, int py, std::uint32_t rgb) {
+        if (px >= pic.width || py >= pic.height) {
+            const int w = std::max(pic.width, px + 1), h = std::max(pic.height, py + 1);
+            std::vector<std::uint32_t> grown(static_cast<std::size_t>(w * h), 0);
+            for (int yy = 0; yy < pic.height; ++yy) {
+                for (int xx = 0; xx < pic.width; ++xx) {
+                    grown[yy * w + xx] = pic.rgb[yy * pic.width + xx];
+                }
+            }
+            pic.rgb.swap(grown);
+            pic.width = w;
+            pic.height = h;
+        }
+        pic.rgb[py * pic.width + px] = rgb;
+    };
+    std::size_t i = q + 1;
+    auto read_numbers = [&body, &i]() {
+        std::string s;
+        while (i < body.size() && ((body[i] >= '0' && body[i] <= '9') || body[i] == ';')) {
+            s += body[i++];
+        }
+        return numbers(s);
+    };
+    while (i < body.size()) {
+        const char c = body[i++];
+        if (c == '"') {
+            std::vector<int> r = read_numbers();
+            if (r.size() >= 4) {
+                pic.width = 0;
+                pic.height = 0;
+                pic.rgb.clear();
+                plot(r[2] - 1, r[3] - 1, 0);
+            }
+        } else if (c == '#') {
+            std::vector<int> r = read_numbers();
+            if (r.size() >= 5 && r[1] == 2) {
+                auto pct = [](int v) { return static_cast<std::uint32_t>((v * 255 + 50) / 100); };
+                registers[r[0]] = pct(r[2]) << 16 | pct(r[3]) << 8 | pct(r[4]);
+            }
+            colour = registers[r[0]];
+        } else if (c == '!') {
+            std::vector<int> r = read_numbers();
+            const char s = i < body.size() ? body[i++] : '?';
+            for (int k = 0; k < r[0]; ++k, ++x) {
+                for (int bit = 0; bit < 6; ++bit) {
+                    if ((s - 63) & (1 << bit)) plot(x, band * 6 + bit, colour);
+                }
+            }
+        } else if (c == '$') {
+            x = 0;
+        } else if (c == '-') {
+            x = 0;
+            ++band;
+        } else if (c >= 63 && c <= 126) {
+            for (int bit = 0; bit < 6; ++bit) {
+                if ((c - 63) & (1 << bit)) plot(x, band * 6 + bit, colour);
+            }
+            ++x;
+        }
+    }
+    sixel_ = std::move(pic);
+    ++sixel_count_;
+}
+
+void FakeTerminal::apc(const std::string& body) {
+    if (body.empty() || body[0] != 'G') return;
+    const std::size_t semi = body.find(';');
+    const std::string control =
+        body.substr(1, semi == std::string::npos ? std::string::npos : semi - 1);
+    const std::string payload = semi == std::string::npos ? "" : body.substr(semi + 1);
+    auto keys = kitty_keys(control);
+    if (keys["a"] == "q") {
+        if (answers_kitty) answers_ += "\x1b_Gi=" + keys["i"] + ";OK\x1b\\";
+        return;
+    }
+    if (keys["a"] == "d") {
+        kitty_deleted_ = true;
+        return;
+    }
+    if (kitty_data_.empty() && !keys.count("a") && kitty_control_.empty()) return;
+    if (keys.count("a")) kitty_control_ = control;
+    kitty_data_ += payload;
+    if (keys["m"] == "1") return;
+    auto first = kitty_keys(kitty_control_);
+    std::string data = base64_decode(kitty_data_);
+    kitty_data_.clear();
+    kitty_control_.clear();
+    if (first["o"] == "z") data = inflate_all(data);
+    Picture pic;
+    pic.col = cx_;
+    pic.row = cy_;
+    pic.width = std::stoi(first["s"]);
+    pic.height = std::stoi(first["v"]);
+    pic.cells_wide = first.count("c") ? std::stoi(first["c"]) : 0;
+    pic.cells_high = first.count("r") ? std::stoi(first["r"]) : 0;
+    const int bpp = first["f"] == "32" ? 4 : 3;
+    if (data.size() != static_cast<std::size_t>(pic.width * pic.height * bpp)) {
+        throw std::runtime_error("kitty image of the wrong size");
+    }
+    pic.rgb.resize(static_cast<std::size_t>(pic.width * pic.height));
+    for (std::size_t k = 0; k < pic.rgb.size(); ++k) {
+        const auto* px = reinterpret_cast<const unsigned char*>(data.data()) + k * bpp;
+        pic.rgb[k] = std::uint32_t(px[0]) << 16 | std::uint32_t(px[1]) << 8 | px[2];
+    }
+    kitty_ = std::move(pic);
+    ++kitty_count_;
+}
+
+}  // namespace term_test

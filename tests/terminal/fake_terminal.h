@@ -1,0 +1,101 @@
+#pragma once
+// The terminal side of the tests: a small VT emulator that keeps the cells, colours and
+// cursor a terminal would show for the bytes the backend writes, decodes the pictures it
+// sends (sixel, kitty graphics, half blocks are plain cells) and answers the queries.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace term_test {
+
+struct Colour {
+    enum class Kind { default_colour, ansi, rgb, indexed } kind = Kind::default_colour;
+    int index = 0;  // ansi 0..15 (90-97 as 8..15) or 0..255
+    std::uint8_t r = 0, g = 0, b = 0;
+    bool operator==(const Colour&) const = default;
+};
+
+struct Glyph {
+    char32_t ch = U' ';
+    Colour fg, bg;
+    bool blink = false;
+    bool operator==(const Glyph&) const = default;
+};
+
+struct Picture {
+    int col = 0, row = 0;                // the cell it was placed at, 0-based
+    int width = 0, height = 0;           // pixels as sent
+    int cells_wide = 0, cells_high = 0;  // kitty: the area it is shown on (0: its own size)
+    std::vector<std::uint32_t> rgb;      // 0xRRGGBB, width x height
+};
+
+class FakeTerminal {
+  public:
+    FakeTerminal(int cols, int rows) { resize(cols, rows); }
+
+    // A resize clears the screen in this emulator; the backend redraws everything anyway.
+    void resize(int cols, int rows);
+    void feed(const std::string& bytes);
+    // What the terminal would send back to the program, since the last call.
+    std::string take_answers();
+
+    // The answers the terminal gives to the device attributes and kitty graphics queries.
+    std::string da1_answer = "\x1b[?62;22c";
+    bool answers_kitty = false;
+    int cell_width = 0, cell_height = 0;  // answered to CSI 16 t when not 0
+
+    int cols() const { return cols_; }
+    int rows() const { return rows_; }
+    const Glyph& at(int col, int row) const { return cells()[row * cols_ + col]; }
+    std::string row_text(int row) const;  // UTF-8
+    int cursor_col() const { return cx_; }
+    int cursor_row() const { return cy_; }
+    bool cursor_visible() const { return cursor_visible_; }
+    bool alt_screen() const { return alt_; }
+    int bells() const { return bells_; }
+    std::size_t bytes_seen() const { return bytes_seen_; }
+
+    // The last sixel image and the last kitty image shown (empty when none).
+    const Picture& last_sixel() const { return sixel_; }
+    const Picture& last_kitty() const { return kitty_; }
+    int sixel_count() const { return sixel_count_; }
+    int kitty_count() const { return kitty_count_; }
+    bool kitty_deleted() const { return kitty_deleted_; }
+
+  private:
+    std::vector<Glyph>& cells() { return alt_ ? alt_cells_ : main_cells_; }
+    const std::vector<Glyph>& cells() const { return alt_ ? alt_cells_ : main_cells_; }
+    void put(char32_t ch);
+    void csi(const std::string& params, char final_byte);
+    void sgr(const std::vector<int>& p);
+    void clear(std::vector<Glyph>& grid);
+    void line_feed();
+    void dcs(const std::string& body);
+    void apc(const std::string& body);
+
+    int cols_ = 0, rows_ = 0;
+    std::vector<Glyph> main_cells_, alt_cells_;
+    bool alt_ = false;
+    int cx_ = 0, cy_ = 0, saved_cx_ = 0, saved_cy_ = 0;
+    bool wrap_pending_ = false;
+    Glyph pen_;
+    bool cursor_visible_ = true;
+    int bells_ = 0;
+    std::size_t bytes_seen_ = 0;
+    std::string answers_;
+
+    // Parser state.
+    enum class State { ground, esc, csi, str, str_esc } state_ = State::ground;
+    std::string seq_;
+    char str_kind_ = 0;
+    std::string utf8_;
+    std::string kitty_data_;
+    std::string kitty_control_;
+
+    Picture sixel_, kitty_;
+    int sixel_count_ = 0, kitty_count_ = 0;
+    bool kitty_deleted_ = false;
+};
+
+}  // namespace term_test

@@ -1,0 +1,233 @@
+#include "pty_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <stdexcept>
+
+namespace term_test {
+
+namespace {
+
+void write_all(int fd, const std::string& s) {
+    std::size_t done = 0;
+    while (done < s.size()) {
+        ssize_t n = ::write(fd, s.data() + done, s.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return;
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+[[noreturn]] void run_shell(int slave, int status_w, int report_w,
+                            const std::vector<std::string>& args, const SessionOptions& o) {
+    setsid();
+    ioctl(slave, TIOCSCTTY, 0);
+    pid_t job = fork();
+    if (job == 0) {
+        setpgid(0, 0);
+        signal(SIGTTOU, SIG_IGN);
+        tcsetpgrp(slave, getpid());
+        signal(SIGTTOU, SIG_DFL);
+        dup2(slave, 0);
+        dup2(slave, 1);
+        if (slave > 2) ::close(slave);
+        ::close(status_w);
+        for (const auto& [k, v] : o.env) {
+            if (v.empty()) {
+                unsetenv(k.c_str());
+            } else {
+                setenv(k.c_str(), v.c_str(), 1);
+            }
+        }
+        std::vector<std::string> a = args;
+        a.push_back(std::to_string(report_w));
+        std::vector<char*> argv;
+        for (auto& s : a) argv.push_back(s.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    setpgid(job, job);
+    ::close(report_w);
+    write_all(status_w, "P " + std::to_string(job) + "\n");
+    for (;;) {
+        int st = 0;
+        pid_t r = waitpid(job, &st, WUNTRACED);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) _exit(1);
+        if (WIFSTOPPED(st)) {
+            write_all(status_w, "S\n");
+        } else {
+            int code = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+            write_all(status_w, "X " + std::to_string(code) + "\n");
+            _exit(0);
+        }
+    }
+}
+
+}  // namespace
+
+bool same_settings(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
+           cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+PtySession::PtySession(std::vector<std::string> args, const SessionOptions& o)
+    : term_(o.cols, o.rows) {
+    winsize ws{};
+    ws.ws_col = static_cast<unsigned short>(o.cols);
+    ws.ws_row = static_cast<unsigned short>(o.rows);
+    ws.ws_xpixel = static_cast<unsigned short>(o.pixel_width);
+    ws.ws_ypixel = static_cast<unsigned short>(o.pixel_height);
+    if (openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) {
+        throw std::runtime_error("openpty failed");
+    }
+    tcgetattr(slave_, &original_);
+    int report[2], status[2];
+    if (pipe(report) != 0 || pipe(status) != 0) throw std::runtime_error("pipe failed");
+    shell_ = fork();
+    if (shell_ == 0) {
+        ::close(master_);
+        ::close(report[0]);
+        ::close(status[0]);
+        run_shell(slave_, status[1], report[1], args, o);
+    }
+    ::close(report[1]);
+    ::close(status[1]);
+    report_ = report[0];
+    status_ = status[0];
+    fcntl(master_, F_SETFL, O_NONBLOCK);
+    fcntl(report_, F_SETFL, O_NONBLOCK);
+    fcntl(status_, F_SETFL, O_NONBLOCK);
+    // The shell tells the job's process id first.
+    auto deadline = std::chrono::steady_clock::now() + kTimeout;
+    while (pid_ < 0 && std::chrono::steady_clock::now() < deadline) {
+        pump(50);
+        for (auto& line : status_lines_) {
+            if (line.rfind("P ", 0) == 0) pid_ = std::stoi(line.substr(2));
+        }
+    }
+    if (pid_ < 0) throw std::runtime_error("the job did not start");
+}
+
+PtySession::~PtySession() {
+    if (!exit_status_) {
+        kill(pid_, SIGKILL);
+        kill(pid_, SIGCONT);
+        wait_exit(std::chrono::milliseconds(5000));
+    }
+    waitpid(shell_, nullptr, 0);
+    ::close(master_);
+    ::close(slave_);
+    ::close(report_);
+    ::close(status_);
+}
+
+termios PtySession::settings() const {
+    termios t{};
+    tcgetattr(slave_, &t);
+    return t;
+}
+
+void PtySession::send(const std::string& bytes) {
+    write_all(master_, bytes);
+}
+
+void PtySession::resize(int cols, int rows, int pixel_width, int pixel_height) {
+    term_.resize(cols, rows);
+    winsize ws{};
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_xpixel = static_cast<unsigned short>(pixel_width);
+    ws.ws_ypixel = static_cast<unsigned short>(pixel_height);
+    ioctl(master_, TIOCSWINSZ, &ws);  // the kernel sends SIGWINCH to the foreground job
+}
+
+bool PtySession::pump(int ms) {
+    pollfd fds[3] = {{master_, POLLIN, 0}, {report_, POLLIN, 0}, {status_, POLLIN, 0}};
+    if (::poll(fds, 3, ms) <= 0) return false;
+    char buf[65536];
+    bool any = false;
+    for (;;) {
+        ssize_t n = ::read(master_, buf, sizeof buf);
+        if (n <= 0) break;
+        any = true;
+        std::string chunk(buf, static_cast<std::size_t>(n));
+        output_ += chunk;
+        term_.feed(chunk);
+    }
+    std::string answers = term_.take_answers();
+    if (!answers.empty()) send(answers);
+    auto drain = [&](int fd, std::string& into) {
+        for (;;) {
+            ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n <= 0) break;
+            any = true;
+            into.append(buf, static_cast<std::size_t>(n));
+        }
+    };
+    drain(report_, report_buf_);
+    drain(status_, status_buf_);
+    std::size_t nl;
+    while ((nl = status_buf_.find('\n')) != std::string::npos) {
+        std::string line = status_buf_.substr(0, nl);
+        status_buf_.erase(0, nl + 1);
+        if (line.rfind("X ", 0) == 0) exit_status_ = std::stoi(line.substr(2));
+        status_lines_.push_back(line);
+    }
+    return any;
+}
+
+std::optional<std::string> PtySession::report_line(std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        std::size_t nl = report_buf_.find('\n');
+        if (nl != std::string::npos) {
+            std::string line = report_buf_.substr(0, nl);
+            report_buf_.erase(0, nl + 1);
+            return line;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+        pump(20);
+    }
+}
+
+bool PtySession::show_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        pump(20);
+    }
+    return true;
+}
+
+bool PtySession::wait_stopped(std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        for (auto it = status_lines_.begin(); it != status_lines_.end(); ++it) {
+            if (*it == "S") {
+                status_lines_.erase(it);
+                return true;
+            }
+        }
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        pump(20);
+    }
+}
+
+std::optional<int> PtySession::wait_exit(std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!exit_status_ && std::chrono::steady_clock::now() < deadline) pump(20);
+    if (exit_status_) pump(50);  // what was written just before the end
+    return exit_status_;
+}
+
+}  // namespace term_test

@@ -1,0 +1,71 @@
+#pragma once
+// Runs a program on the slave side of a pseudo-terminal, as a job of a small shell: the
+// program is the terminal's foreground process group and may be stopped and continued, and
+// the shell reports when it stops and how it ends. The test holds the master side, with a
+// FakeTerminal that shows what the program writes and answers its queries.
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fake_terminal.h"
+
+namespace term_test {
+
+struct SessionOptions {
+    int cols = 80, rows = 25;
+    int pixel_width = 0, pixel_height = 0;   // what TIOCGWINSZ reports
+    std::map<std::string, std::string> env;  // set for the program (empty value: unset)
+};
+
+class PtySession {
+  public:
+    // args[0] is the program's path; the last argument is the report descriptor's number.
+    PtySession(std::vector<std::string> args, const SessionOptions& options);
+    ~PtySession();
+    PtySession(const PtySession&) = delete;
+    PtySession& operator=(const PtySession&) = delete;
+
+    FakeTerminal& term() { return term_; }
+    pid_t pid() const { return pid_; }
+    // The settings of the terminal as they stand now.
+    termios settings() const;
+    termios settings_at_start() const { return original_; }
+
+    void send(const std::string& bytes);
+    void resize(int cols, int rows, int pixel_width = 0, int pixel_height = 0);
+
+    // Each waits (showing the output meanwhile) until its event, or the time-out.
+    std::optional<std::string> report_line(std::chrono::milliseconds timeout = kTimeout);
+    bool show_until(const std::function<bool()>& done,
+                    std::chrono::milliseconds timeout = kTimeout);
+    bool wait_stopped(std::chrono::milliseconds timeout = kTimeout);
+    // The exit status (128 + signal for a signal), or nullopt on time-out.
+    std::optional<int> wait_exit(std::chrono::milliseconds timeout = kTimeout);
+    // Everything the program wrote so far.
+    const std::string& output() const { return output_; }
+
+    static constexpr std::chrono::milliseconds kTimeout{10000};
+
+  private:
+    // Reads what is there (waiting at most ms); false when nothing at all came.
+    bool pump(int ms);
+
+    FakeTerminal term_;
+    int master_ = -1, slave_ = -1, report_ = -1, status_ = -1;
+    pid_t shell_ = -1, pid_ = -1;
+    termios original_{};
+    std::string output_, report_buf_, status_buf_;
+    std::vector<std::string> status_lines_;
+    std::optional<int> exit_status_;
+};
+
+bool same_settings(const termios& a, const termios& b);
+
+}  // namespace term_test

@@ -1,0 +1,167 @@
+// Runs the terminal backend on its standard input and output for the pty tests: a machine
+// whose screen and keys the test drives, reporting what it does on a descriptor given as
+// the last argument.
+//
+//   terminal_driver keys [options] FD     reports every key; Ctrl-Q ends with status 0
+//   terminal_driver actions [options] FD  keys also act (see act() below)
+//
+// Options: --graphics=sixel|kitty|blocks.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <random>
+#include <stdexcept>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/program_exit.h"
+#include "platform/terminal/terminal_backend.h"
+
+namespace {
+
+int g_report = -1;
+
+void report(const std::string& line) {
+    std::string s = line + "\n";
+    (void)!write(g_report, s.data(), s.size());
+}
+
+std::string dump(const platform::TextScreen& screen) {
+    static const char* hex = "0123456789abcdef";
+    std::string s = "screen ";
+    for (const platform::Cell& c : screen.cells()) {
+        s += hex[c.ch >> 4];
+        s += hex[c.ch & 15];
+        s += hex[c.attr >> 4];
+        s += hex[c.attr & 15];
+    }
+    s += " " + std::to_string(screen.col()) + " " + std::to_string(screen.row()) + " " +
+         std::to_string(screen.cursor_shape());
+    return s;
+}
+
+// A step of changes the renderer has to follow: cells, attributes and the cursor, seeded by
+// the step's number so that every run makes the same screens.
+void random_step(platform::TextScreen& screen, unsigned step) {
+    std::mt19937 rng(step);
+    auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const int kind = pick(0, 9);
+    if (kind == 0) {
+        screen.textbackground(pick(0, 7));
+        screen.clrscr();
+    }
+    const int runs = kind == 1 ? 200 : pick(1, 12);
+    for (int r = 0; r < runs; ++r) {
+        const int row = pick(1, 25), col = pick(1, 80), length = pick(1, 30);
+        const auto attr = static_cast<std::uint8_t>(pick(0, 3) == 0 ? pick(0, 255) : 0x07);
+        for (int i = 0; i < length && col + i <= 80; ++i) {
+            screen.cell(col + i, row) = {static_cast<std::uint8_t>(pick(0, 255)), attr};
+        }
+    }
+    screen.gotoxy(pick(1, 80), pick(1, 25));
+    screen.set_cursor_shape(pick(0, 2));
+}
+
+void draw_graphics(platform::Vga& vga, unsigned seed) {
+    vga.set_mode(platform::Vga::kGraphicsMode);
+    std::mt19937 rng(seed);
+    for (int i = 0; i < 256 * 3; ++i) vga.palette()[i] = static_cast<std::uint8_t>(rng() % 64);
+    // Blocks of 40x40 pixels, so that every scaling keeps a plain middle in each.
+    for (int y = 0; y < platform::Vga::kHeight; ++y) {
+        for (int x = 0; x < platform::Vga::kWidth; ++x) {
+            vga.pixels()[y * platform::Vga::kWidth + x] =
+                static_cast<std::uint8_t>((x / 40 + 8 * (y / 40)) * 7 + seed);
+        }
+    }
+    vga.changed();
+}
+
+// What a key does in the actions scenario; false ends the run.
+bool act(platform::Platform& m, int key, unsigned& step) {
+    switch (key) {
+        case 'n':
+            random_step(m.screen, ++step);
+            report(dump(m.screen));
+            return true;
+        case 'w':  // a known screen: CP437 graphics, colours, blink
+            m.screen.reset();
+            m.screen.set_cursor_shape(0);
+            m.screen.gotoxy(1, 1);
+            m.screen.set_attr(0x1E);
+            m.screen.write("\x01\xDB\xB0\xE1\x81\x7F");
+            m.screen.set_attr(0x8C);
+            m.screen.write("Blink");
+            m.screen.cell(80, 25) = {0xC9, 0x4F};
+            m.screen.cell(1, 25) = {0x00, 0x07};
+            report(dump(m.screen));
+            return true;
+        case 'b':
+            m.sound(440);
+            m.sleep_until(m.now_ms() + 10);
+            m.nosound();
+            report("beeped");
+            return true;
+        case 'g':
+            draw_graphics(m.vga, ++step);
+            report("graphics");
+            return true;
+        case 't':
+            m.vga.set_mode(platform::Vga::kTextMode);
+            report(dump(m.screen));
+            return true;
+        case 'x':
+            throw dos::ProgramExit{1};
+        case 'e':
+            throw std::runtime_error("a failure deep in the program");
+        case 17:
+            return false;
+        default:
+            return true;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: terminal_driver keys|actions [--graphics=M] FD\n");
+        return 2;
+    }
+    const std::string scenario = argv[1];
+    g_report = std::stoi(argv[argc - 1]);
+    platform::TerminalOptions options;
+    for (int i = 2; i < argc - 1; ++i) {
+        std::string a = argv[i];
+        if (a.rfind("--graphics=", 0) == 0) {
+            options.graphics = *platform::parse_graphics_method(a.substr(11));
+        }
+    }
+    if (!platform::terminal_available(0, 1)) {
+        report("not a terminal");
+        return 2;
+    }
+    platform::Platform machine(platform::make_terminal_backend(0, 1, options), "/");
+    platform::CurrentPlatform current(machine);
+    try {
+        machine.backend().open(machine);
+        machine.screen.set_cursor_shape(0);
+        report(scenario == "actions" ? dump(machine.screen) : "ready");
+        unsigned step = 0;
+        for (;;) {
+            machine.wait_for_key();
+            const int key = machine.keyboard.read_key();
+            report("key " + std::to_string(key));
+            if (scenario == "keys" ? key == 17 : !act(machine, key, step)) break;
+        }
+        machine.backend().close();
+        return 0;
+    } catch (const dos::ProgramExit& e) {
+        machine.backend().close();
+        return e.status;
+    } catch (const std::exception& e) {
+        // Left to the backend's destructor, as an exception out of the program would be.
+        std::fprintf(stderr, "terminal_driver: %s\n", e.what());
+        return 3;
+    }
+}

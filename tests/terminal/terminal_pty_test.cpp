@@ -1,0 +1,274 @@
+// The terminal backend in a real pseudo-terminal: keys as the terminals send them, the
+// cells it shows, and the terminal given back as it was on every way out.
+
+#include <signal.h>
+#include <termios.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pty_session.h"
+#include "screen_model.h"
+
+namespace term_test {
+namespace {
+
+std::vector<std::string> driver(const std::string& scenario,
+                                std::vector<std::string> options = {}) {
+    std::vector<std::string> args = {TERMINAL_DRIVER, scenario};
+    args.insert(args.end(), options.begin(), options.end());
+    return args;
+}
+
+SessionOptions truecolor_terminal() {
+    SessionOptions o;
+    o.env = {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}};
+    return o;
+}
+
+// The first report of the actions scenario is its screen, once the terminal is taken.
+ScreenModel start_actions(PtySession& s) {
+    auto line = s.report_line();
+    EXPECT_TRUE(line && line->rfind("screen ", 0) == 0);
+    return line ? parse_screen(*line) : ScreenModel{};
+}
+
+// Sends a key and returns the screen the driver reports after acting on it.
+ScreenModel act(PtySession& s, const std::string& key) {
+    s.send(key);
+    for (;;) {
+        auto line = s.report_line();
+        if (!line) {
+            ADD_FAILURE() << "no report after " << key;
+            return {};
+        }
+        if (line->rfind("screen ", 0) == 0) return parse_screen(*line);
+    }
+}
+
+bool shows(PtySession& s, const ScreenModel& m, bool truecolor, int ox = 0, int oy = 0) {
+    return s.show_until([&] { return difference(s.term(), m, truecolor, ox, oy).empty(); });
+}
+
+void expect_raw(const termios& t) {
+    EXPECT_EQ(t.c_lflag & (ECHO | ICANON), 0u);
+    EXPECT_EQ(t.c_iflag & IXON, 0u) << "flow control would swallow Ctrl-Q";
+    EXPECT_NE(t.c_lflag & ISIG, 0u);
+}
+
+void expect_given_back(PtySession& s) {
+    EXPECT_TRUE(same_settings(s.settings(), s.settings_at_start()));
+    EXPECT_FALSE(s.term().alt_screen());
+    EXPECT_TRUE(s.term().cursor_visible());
+}
+
+struct KeyCase {
+    const char* name;
+    std::string bytes;
+    int code;  // as the BIOS read gives it: character, or scan code << 8
+};
+
+TEST(TerminalKeys, SequencesOfXtermVt220AndLinuxConsoleArriveAsPcKeys) {
+    constexpr int kUp = 0x48 << 8, kDown = 0x50 << 8, kLeft = 0x4B << 8, kRight = 0x4D << 8;
+    constexpr int kHome = 0x47 << 8, kEnd = 0x4F << 8, kPgUp = 0x49 << 8, kPgDn = 0x51 << 8;
+    const std::vector<KeyCase> cases = {
+        {"xterm Up", "\x1b[A", kUp},
+        {"capital H is no Up", "H", 'H'},
+        {"xterm Down", "\x1b[B", kDown},
+        {"capital P is no Down", "P", 'P'},
+        {"xterm Right", "\x1b[C", kRight},
+        {"xterm Left", "\x1b[D", kLeft},
+        {"xterm Home", "\x1b[H", kHome},
+        {"xterm End", "\x1b[F", kEnd},
+        {"application Up", "\x1bOA", kUp},
+        {"application Home", "\x1bOH", kHome},
+        {"application End", "\x1bOF", kEnd},
+        {"xterm F1", "\x1bOP", 0x3B << 8},
+        {"xterm F4", "\x1bOS", 0x3E << 8},
+        {"shifted Up", "\x1b[1;2A", kUp},
+        {"ctrl F1", "\x1b[1;5P", 0x3B << 8},
+        {"VT220 Home", "\x1b[1~", kHome},
+        {"VT220 Insert", "\x1b[2~", 0x52 << 8},
+        {"VT220 Delete", "\x1b[3~", 0x53 << 8},
+        {"VT220 End", "\x1b[4~", kEnd},
+        {"PgUp", "\x1b[5~", kPgUp},
+        {"PgDn", "\x1b[6~", kPgDn},
+        {"shifted PgDn", "\x1b[6;2~", kPgDn},
+        {"rxvt Home", "\x1b[7~", kHome},
+        {"rxvt End", "\x1b[8~", kEnd},
+        {"VT220 F1", "\x1b[11~", 0x3B << 8},
+        {"F5", "\x1b[15~", 0x3F << 8},
+        {"F6", "\x1b[17~", 0x40 << 8},
+        {"F10", "\x1b[21~", 0x44 << 8},
+        {"F11", "\x1b[23~", 0x85 << 8},
+        {"F12", "\x1b[24~", 0x86 << 8},
+        {"Linux F1", "\x1b[[A", 0x3B << 8},
+        {"Linux F5", "\x1b[[E", 0x3F << 8},
+        {"Enter", "\r", 13},
+        {"line feed as Enter", "\n", 13},
+        {"Backspace", "\x7f", 8},
+        {"Ctrl-H", "\x08", 8},
+        {"Tab", "\t", 9},
+        {"Space", " ", 32},
+        {"Ctrl-S", "\x13", 19},
+        {"Escape then Up in one read is Up", "\x1b[A", kUp},
+        {"lone Esc", "\x1b", 27},
+        {"UTF-8 e acute as CP437", "\xc3\xa9", 0x82},
+        {"Ctrl-Q", "\x11", 17},
+    };
+    PtySession s(driver("keys"), truecolor_terminal());
+    ASSERT_EQ(s.report_line(), "ready");
+    expect_raw(s.settings());
+    for (const KeyCase& c : cases) {
+        s.send(c.bytes);
+        EXPECT_EQ(s.report_line(), "key " + std::to_string(c.code)) << c.name;
+    }
+    EXPECT_EQ(s.wait_exit(), 0);
+    expect_given_back(s);
+}
+
+TEST(TerminalKeys, EscEscGivesTwoEscKeysAndBytesSplitAcrossWritesStillParse) {
+    PtySession s(driver("keys"), truecolor_terminal());
+    ASSERT_EQ(s.report_line(), "ready");
+    s.send("\x1b\x1b");
+    EXPECT_EQ(s.report_line(), "key 27");
+    EXPECT_EQ(s.report_line(), "key 27");
+    s.send("\x1b[");
+    s.send("6~");  // at once after: the sequence is still whole
+    EXPECT_EQ(s.report_line(), "key " + std::to_string(0x51 << 8));
+    s.send("\x11");
+    EXPECT_EQ(s.report_line(), "key 17");
+    EXPECT_EQ(s.wait_exit(), 0);
+}
+
+class TerminalScreen : public ::testing::TestWithParam<bool> {};
+
+TEST_P(TerminalScreen, ShowsCp437CharactersColoursAndBlinkAsTheCellsHoldThem) {
+    const bool truecolor = GetParam();
+    SessionOptions o = truecolor_terminal();
+    if (!truecolor) o.env["COLORTERM"] = "";
+    PtySession s(driver("actions"), o);
+    ASSERT_TRUE(shows(s, start_actions(s), truecolor));
+    const ScreenModel m = act(s, "w");
+    ASSERT_TRUE(shows(s, m, truecolor)) << difference(s.term(), m, truecolor);
+    EXPECT_EQ(s.term().row_text(0).substr(0, 21), "☺█░ßü⌂Blink");
+    const Glyph& smiley = s.term().at(0, 0);
+    if (truecolor) {
+        EXPECT_EQ((Colour{Colour::Kind::rgb, 0, 0xFF, 0xFF, 0x55}), smiley.fg);
+        EXPECT_EQ((Colour{Colour::Kind::rgb, 0, 0x00, 0x00, 0xAA}), smiley.bg);
+    } else {
+        EXPECT_EQ((Colour{Colour::Kind::ansi, 11}), smiley.fg);  // bright yellow, SGR 93
+        EXPECT_EQ((Colour{Colour::Kind::ansi, 4}), smiley.bg);   // blue, SGR 44
+    }
+    EXPECT_FALSE(smiley.blink);
+    EXPECT_TRUE(s.term().at(6, 0).blink);
+    EXPECT_EQ(s.term().at(0, 24).ch, U' ');   // byte 0 shows as a space
+    EXPECT_EQ(s.term().at(79, 24).ch, U'╔');  // the last cell, with no scroll
+    EXPECT_EQ(s.term().at(0, 0).ch, U'☺');
+    s.send("\x11");
+    EXPECT_EQ(s.wait_exit(), 0);
+}
+
+TEST_P(TerminalScreen, FollowsEveryChangeOfCellsAttributesAndCursor) {
+    const bool truecolor = GetParam();
+    SessionOptions o = truecolor_terminal();
+    if (!truecolor) o.env["COLORTERM"] = "";
+    PtySession s(driver("actions"), o);
+    ASSERT_TRUE(shows(s, start_actions(s), truecolor));
+    for (int step = 1; step <= 40; ++step) {
+        const ScreenModel m = act(s, "n");
+        ASSERT_TRUE(shows(s, m, truecolor))
+            << "step " << step << ": " << difference(s.term(), m, truecolor);
+    }
+    s.send("\x11");
+    EXPECT_EQ(s.wait_exit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Colours, TerminalScreen, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "truecolor" : "ansi16"; });
+
+TEST(TerminalScreen, ToneRingsTheBellOnce) {
+    PtySession s(driver("actions"), truecolor_terminal());
+    start_actions(s);
+    s.send("b");
+    ASSERT_EQ(s.report_line(), "key 98");
+    ASSERT_EQ(s.report_line(), "beeped");
+    s.send("\x11");
+    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_EQ(s.term().bells(), 1);
+}
+
+TEST(TerminalSize, SmallTerminalAsksToBeEnlargedAndEveryResizeRedraws) {
+    SessionOptions o = truecolor_terminal();
+    o.cols = 60;
+    o.rows = 20;
+    PtySession s(driver("actions"), o);
+    const ScreenModel first = start_actions(s);
+    ASSERT_TRUE(s.show_until([&] {
+        return s.term().row_text(0).find("enlarge") != std::string::npos;
+    })) << s.term().row_text(0);
+    EXPECT_NE(s.term().row_text(0).find("80x25"), std::string::npos);
+
+    s.resize(80, 25);
+    ASSERT_TRUE(shows(s, first, true));
+    const ScreenModel m = act(s, "w");
+    ASSERT_TRUE(shows(s, m, true));
+    s.resize(100, 31);  // shown in the middle
+    EXPECT_TRUE(shows(s, m, true, 10, 3)) << difference(s.term(), m, true, 10, 3);
+    s.resize(80, 24);
+    EXPECT_TRUE(
+        s.show_until([&] { return s.term().row_text(0).find("enlarge") != std::string::npos; }));
+    s.send("\x11");
+    EXPECT_EQ(s.wait_exit(), 0);
+    expect_given_back(s);
+}
+
+TEST(TerminalSuspend, CtrlZGivesTheTerminalBackAndContinuingTakesItAndRedraws) {
+    PtySession s(driver("actions"), truecolor_terminal());
+    start_actions(s);
+    const ScreenModel m = act(s, "w");
+    ASSERT_TRUE(shows(s, m, true));
+    s.send("\x1a");  // the terminal's suspend character
+    ASSERT_TRUE(s.wait_stopped());
+    expect_given_back(s);
+    kill(s.pid(), SIGCONT);
+    EXPECT_TRUE(s.show_until([&] { return s.term().alt_screen(); }));
+    EXPECT_TRUE(shows(s, m, true)) << difference(s.term(), m, true);
+    expect_raw(s.settings());
+    s.send("\x11");
+    EXPECT_EQ(s.wait_exit(), 0);
+    expect_given_back(s);
+}
+
+struct WayOut {
+    const char* name;
+    std::string keys;  // sent to the program
+    int signal;        // or sent to it
+    int status;
+};
+
+class TerminalWayOut : public ::testing::TestWithParam<WayOut> {};
+
+TEST_P(TerminalWayOut, GivesTheTerminalBackAsItWas) {
+    const WayOut& w = GetParam();
+    PtySession s(driver("actions"), truecolor_terminal());
+    start_actions(s);
+    ASSERT_TRUE(s.show_until([&] { return s.term().alt_screen(); }));
+    expect_raw(s.settings());
+    if (!w.keys.empty()) s.send(w.keys);
+    if (w.signal != 0) kill(s.pid(), w.signal);
+    EXPECT_EQ(s.wait_exit(), w.status);
+    expect_given_back(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, TerminalWayOut,
+    ::testing::Values(WayOut{"CtrlQ", "\x11", 0, 0}, WayOut{"ProgramExit", "x", 0, 1},
+                      WayOut{"Exception", "e", 0, 3}, WayOut{"SIGTERM", "", SIGTERM, 128 + 15},
+                      WayOut{"SIGHUP", "", SIGHUP, 128 + 1}, WayOut{"CtrlC", "\x03", 0, 128 + 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace term_test
