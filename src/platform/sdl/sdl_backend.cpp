@@ -38,8 +38,31 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const SdlOptions& options, std::s
 
     // Signals keep their usual meaning; SDL would turn them into a window close.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // With no desktop to show on, only the console's own display is worth trying (and the
+    // desktop drivers would print their complaints).
+    auto set = [](const char* name) {
+        const char* v = SDL_getenv(name);
+        return v != nullptr && *v != '\0';
+    };
+    bool console_only = !set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER");
+    if (console_only) {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "kmsdrm", SDL_HINT_OVERRIDE);
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("no display for the SDL window (") + SDL_GetError() + ")";
+        error = console_only
+                    ? std::string(
+                          "no display for the SDL window (neither DISPLAY nor "
+                          "WAYLAND_DISPLAY is set)")
+                    : std::string("no display for the SDL window (") + SDL_GetError() + ")";
+        return nullptr;
+    }
+    // Without a display SDL falls back to drivers that show nothing; only a user who asks for
+    // one by name gets it.
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && (asked == nullptr || driver != asked)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        error = "no display for the SDL window (DISPLAY and WAYLAND_DISPLAY name none)";
         return nullptr;
     }
     // A 4:3 window for the text screen at its own size, twice that where the desktop has room.
