@@ -19,6 +19,9 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
 #include "platform/terminal/terminal_backend.h"
+#ifdef ZOETIX_HAVE_SDL
+#include "platform/sdl/sdl_backend.h"
+#endif
 
 namespace {
 
@@ -76,6 +79,14 @@ int main(int argc, char* argv[]) {
         backend = make_headless();
     } else if (options.display == "terminal") {
         backend = make_terminal(options);
+    } else if (options.display == "sdl") {
+#ifdef ZOETIX_HAVE_SDL
+        std::string error;
+        backend = platform::make_sdl_backend(platform::SdlOptions{options.font}, error);
+        if (!backend) std::cerr << "zoetix: " << error << '\n';
+#else
+        std::cerr << "zoetix: this build has no SDL2 window; the sdl display is not available\n";
+#endif
     } else {
         std::cerr << "zoetix: the " << options.display << " display is not available\n";
     }

@@ -1,0 +1,43 @@
+#pragma once
+// The speaker through the sound card: a square wave from an SDL audio device. Without an
+// audio device the speaker is silent and everything else goes on.
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
+#include "platform/sdl/square_wave.h"
+
+namespace platform::sdl {
+
+class SdlAudio {
+  public:
+    SdlAudio() = default;
+    ~SdlAudio() { close(); }
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    // false (and silence from then on) when there is no audio device.
+    bool open();
+    void close();
+    void tone(unsigned hz);
+
+    bool is_open() const { return device_ != 0; }
+    int rate() const { return wave_ ? wave_->rate() : 0; }
+
+  private:
+    using Clock = std::chrono::steady_clock;
+    static void fill(void* self, Uint8* stream, int len);
+
+    bool subsystem_ = false;
+    SDL_AudioDeviceID device_ = 0;
+    std::optional<SquareWave> wave_;
+    int buffer_samples_ = 0;
+    // When the device last asked for samples; a change is placed after what it got then,
+    // as far into the next buffer as time has passed since.
+    Clock::time_point last_fill_{};
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,66 @@
+// The speaker through SDL's disk audio driver, which writes the samples it is given to a file
+// at the pace of a sound card.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "temp_dir.h"
+#include "window_fixture.h"
+
+namespace zoetix::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+using SdlToneTest = WindowTest;
+
+TEST_F(SdlToneTest, Sound50For350msIsASquareWaveOf20msPeriodLasting350ms) {
+    TempDir dir;
+    std::string samples_path = dir.path() + "/speaker.raw";
+    auto driver = start({ZOETIX_SDL_DRIVER, "tone"},
+                        {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + samples_path});
+    auto audio = driver->read_line(10s);
+    ASSERT_TRUE(audio.has_value());
+    ASSERT_EQ(audio->rfind("audio ", 0), 0u) << *audio;
+    int rate = std::stoi(audio->substr(6));
+    if (rate == 0) GTEST_SKIP() << "SDL has no disk audio driver here";
+    EXPECT_EQ(driver->read_line(10s), "done");
+    ASSERT_EQ(driver->wait(10s), 0);
+
+    std::ifstream in(samples_path, std::ios::binary);
+    std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+
+    auto first = std::find_if(samples.begin(), samples.end(), [](auto s) { return s != 0; });
+    ASSERT_NE(first, samples.end()) << "no tone in " << samples.size() << " samples";
+    auto last = std::find_if(samples.rbegin(), samples.rend(), [](auto s) { return s != 0; });
+    std::size_t begin = first - samples.begin();
+    std::size_t end = samples.size() - (last - samples.rbegin());
+    double ms = (end - begin) * 1000.0 / rate;
+    EXPECT_NEAR(ms, 350.0, 20.0);
+
+    // Runs of one sign: each a half period, 10 ms, but the last, which the stop may cut.
+    std::vector<std::size_t> runs;
+    std::size_t run_start = begin;
+    for (std::size_t i = begin + 1; i <= end; ++i) {
+        if (i == end || (samples[i] > 0) != (samples[run_start] > 0)) {
+            runs.push_back(i - run_start);
+            run_start = i;
+        }
+    }
+    ASSERT_GE(runs.size(), 30u);
+    for (std::size_t i = 0; i + 1 < runs.size(); ++i) {
+        EXPECT_EQ(runs[i], static_cast<std::size_t>(rate / 100)) << "half period " << i;
+    }
+    for (std::size_t i = begin; i < end; ++i) {
+        ASSERT_NE(samples[i], 0) << "a gap inside the tone at sample " << i;
+    }
+}
+
+}  // namespace
+}  // namespace zoetix::testing

@@ -1,0 +1,127 @@
+// The whole program in the SDL window: its screens match, cell for cell, what the headless
+// machine shows for the same directory and keys, and each way out gives its status.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "harness.h"
+#include "temp_dir.h"
+#include "window_fixture.h"
+
+namespace zoetix::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kZoetix = std::string(ZOETIX_BINARY_DIR) + "/zoetix";
+
+class ZoetixWindowTest : public WindowTest {
+  protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        if (IsSkipped()) return;
+        if (!std::filesystem::exists(kZoetix)) GTEST_SKIP() << kZoetix << " is not built";
+        dir_.file("WALK.FLI");
+        dir_.file("RUN.FLC");
+        dir_.file("Long Name Here.fli");
+        dir_.dir("SUBDIR");
+    }
+
+    unsigned long start_zoetix() {
+        zoetix_ = start({kZoetix, "--display=sdl", dir_.path()});
+        auto window = x_->window_of(zoetix_->pid(), 10s);
+        EXPECT_TRUE(window.has_value()) << "no window appeared";
+        return window.value_or(0);
+    }
+
+    // What the headless machine shows after the same keys, in the same directory.
+    RunResult expected_after(platform::KeyScript keys) {
+        return run_zoetix({dir_.path()}, std::filesystem::current_path().string(), std::move(keys));
+    }
+
+    // Waits until the window shows screen (blinking cells aside); the mismatches left.
+    std::vector<Mismatch> wait_for_screen(unsigned long window,
+                                          const platform::TextScreen& screen) {
+        Picture want = text_picture([&](int c, int r) { return screen.cell(c, r); }, *font_);
+        int fw = font_->width(), fh = font_->height();
+        auto steady = [&](int x, int y) {
+            return (screen.cell(x / fw + 1, y / fh + 1).attr & 0x80) == 0;
+        };
+        Screenshot shot = screenshot_until(
+            *x_, window, [&](const Screenshot& s) { return mismatches(want, s, steady).empty(); },
+            8s);
+        return mismatches(want, shot, steady);
+    }
+
+    TempDir dir_;
+    std::unique_ptr<ChildProcess> zoetix_;
+};
+
+TEST_F(ZoetixWindowTest, MainScreenFrameTextsAndColours) {
+    RunResult want = expected_after({});
+    ASSERT_EQ(want.text_at(40, 1, 8), "Pages: 1") << "the headless run drew no main screen";
+    unsigned long window = start_zoetix();
+    ASSERT_NE(window, 0u);
+    auto found = wait_for_screen(window, want.screen);
+    EXPECT_TRUE(found.empty()) << describe(found);
+}
+
+TEST_F(ZoetixWindowTest, DShowsTheChooserAndCtrlQEndsWithStatus1) {
+    RunResult want = expected_after(platform::KeyScript().key('d'));
+    unsigned long window = start_zoetix();
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(wait_for_screen(window, expected_after({}).screen).empty());
+    ASSERT_TRUE(x_->send_keys(window, {"d"}));
+    auto found = wait_for_screen(window, want.screen);
+    EXPECT_TRUE(found.empty()) << describe(found);
+    ASSERT_TRUE(x_->send_keys(window, {"ctrl+q"}));
+    EXPECT_EQ(zoetix_->wait(10s), 1);
+}
+
+TEST_F(ZoetixWindowTest, EscOnTheMainScreenEndsWithStatus0) {
+    unsigned long window = start_zoetix();
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(wait_for_screen(window, expected_after({}).screen).empty());
+    ASSERT_TRUE(x_->send_keys(window, {"Escape"}));
+    EXPECT_EQ(zoetix_->wait(10s), 0);
+}
+
+TEST_F(ZoetixWindowTest, ClosingTheWindowEndsWithStatus0) {
+    unsigned long window = start_zoetix();
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(wait_for_screen(window, expected_after({}).screen).empty());
+    ASSERT_TRUE(x_->close_window(window));
+    EXPECT_EQ(zoetix_->wait(10s), 0);
+}
+
+TEST_F(ZoetixWindowTest, ClosingTheWindowInTheChooserAlsoEndsWithStatus0) {
+    unsigned long window = start_zoetix();
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(x_->send_keys(window, {"d"}));
+    ASSERT_TRUE(
+        wait_for_screen(window, expected_after(platform::KeyScript().key('d')).screen).empty());
+    ASSERT_TRUE(x_->close_window(window));
+    EXPECT_EQ(zoetix_->wait(10s), 0);
+}
+
+}  // namespace
+}  // namespace zoetix::testing
+
+// Without a display the window cannot open: one line on standard error and status 2.
+TEST(ZoetixWithoutDisplay, SdlDisplayGivesOneLineAndStatus2) {
+    using namespace zoetix::testing;
+    if (!std::filesystem::exists(kZoetix)) GTEST_SKIP() << kZoetix << " is not built";
+    TempDir dir;
+    std::string err = dir.path() + "/stderr";
+    ChildProcess z({kZoetix, "--display=sdl", dir.path()},
+                   {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=dummy"},
+                   err);
+    EXPECT_EQ(z.wait(std::chrono::seconds(10)), 2);
+    std::ifstream in(err);
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    EXPECT_EQ(text.rfind("zoetix: ", 0), 0u) << text;
+}
