@@ -7,12 +7,13 @@
 
 #include "app/state.h"
 #include "chooser_machine.h"
-#include "scratch_dir.h"
+#include "temp_dir.h"
 
 namespace chooser_test {
 namespace {
 
 using platform::KeyScript;
+using zoetix::testing::TempDir;
 
 const platform::Key kDown = platform::extended(platform::scan::kDown);
 
@@ -22,8 +23,8 @@ class ChooserEnterEsc : public testing::Test {
         // ".", "..", "OTHER", "SUB"; SUB holds two animation files and DEEP.
         d.dir("OTHER");
         d.dir("SUB/DEEP");
-        d.file("SUB/ONE.FLI");
-        d.file("SUB/TWO.FLC");
+        d.file("SUB/ONE.FLI", "x");
+        d.file("SUB/TWO.FLC", "x");
         zoetix::reset_state();
         zoetix::flitag[1] = 2;
         zoetix::flitag[7] = 1;
@@ -40,7 +41,7 @@ class ChooserEnterEsc : public testing::Test {
         return zoetix::flitag[1] == 2 && zoetix::flitag[7] == 1 && zoetix::ft == 3;
     }
 
-    ScratchDir d;
+    TempDir d;
 };
 
 TEST_F(ChooserEnterEsc, EnterGoesIntoTheHighlightedDirectoryAndDotDotComesBack) {

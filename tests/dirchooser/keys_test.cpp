@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "chooser_machine.h"
-#include "scratch_dir.h"
+#include "numbered_dirs.h"
 
 namespace chooser_test {
 namespace {
@@ -15,6 +15,7 @@ using platform::character;
 using platform::extended;
 using platform::Key;
 using platform::KeyScript;
+using zoetix::testing::TempDir;
 namespace scan = platform::scan;
 
 const Key kUp = extended(scan::kUp);
@@ -48,8 +49,8 @@ class ChooserKeys : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(ChooserKeys, MoveTheHighlight) {
     const KeyCase& c = GetParam();
-    ScratchDir d;
-    d.dirs("D", c.names - 2);
+    TempDir d;
+    dirs(d, "D", c.names - 2);
     KeyScript script;
     for (Key k : c.keys) script.key(k);
     ChooserMachine m(d.path(), std::move(script));
@@ -110,8 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
                 1}));
 
 TEST(ChooserQuit, CtrlQEndsTheProgramWithStatusOneOnAClearScreen) {
-    ScratchDir d;
-    d.dirs("D", 5);
+    TempDir d;
+    dirs(d, "D", 5);
     ChooserMachine m(d.path(), KeyScript{}.key(platform::extended(scan::kDown)).key('\x11'));
     m.machine().screen.set_cursor_shape(0);
     ASSERT_EQ(m.run(), End::exited);
@@ -122,8 +123,8 @@ TEST(ChooserQuit, CtrlQEndsTheProgramWithStatusOneOnAClearScreen) {
 }
 
 TEST(ChooserQuit, CapitalQDoesNotQuit) {
-    ScratchDir d;
-    d.dirs("D", 5);
+    TempDir d;
+    dirs(d, "D", 5);
     ChooserMachine m(d.path(), KeyScript{}.key('Q').key('q'));
     EXPECT_EQ(m.run(), End::script_ended);
     EXPECT_TRUE(m.backend().script_done());
@@ -132,7 +133,7 @@ TEST(ChooserQuit, CapitalQDoesNotQuit) {
 // A directory removed while it is current can be read no more: nothing is listed, and no
 // key may take the cursor out of the table or onto another slot.
 TEST(ChooserNothingListed, KeysLeaveTheCursorOnTheFirstCell) {
-    ScratchDir d;
+    TempDir d;
     const std::string gone = d.dir("GONE");
     KeyScript script;
     for (Key k : {kRight, kRight, kPgDn, kDown, kLeft, kUp, kPgUp, kRight}) script.key(k);

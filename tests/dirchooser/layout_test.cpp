@@ -6,12 +6,13 @@
 #include <string>
 
 #include "chooser_machine.h"
-#include "scratch_dir.h"
+#include "numbered_dirs.h"
 
 namespace chooser_test {
 namespace {
 
 using platform::KeyScript;
+using zoetix::testing::TempDir;
 
 int column_of(int slot) {
     return 17 * (slot / 24) + 1;
@@ -27,8 +28,8 @@ std::string numbered(const char* prefix, int i) {
 }
 
 TEST(ChooserLayout, HundredTwentyNamesFillFiveColumnsOfTwentyFour) {
-    ScratchDir d;
-    d.dirs("D", 118);  // with "." and "..": 120 names
+    TempDir d;
+    dirs(d, "D", 118);  // with "." and "..": 120 names
     ChooserMachine m(d.path(), KeyScript{});
     ASSERT_EQ(m.run(), End::script_ended);
     for (int slot = 0; slot < 120; ++slot) {
@@ -43,8 +44,8 @@ TEST(ChooserLayout, HundredTwentyNamesFillFiveColumnsOfTwentyFour) {
 }
 
 TEST(ChooserLayout, TwentyFifthNameStandsAloneAtTheTopOfTheSecondColumn) {
-    ScratchDir d;
-    d.dirs("D", 23);
+    TempDir d;
+    dirs(d, "D", 23);
     ChooserMachine m(d.path(), KeyScript{});
     ASSERT_EQ(m.run(), End::script_ended);
     EXPECT_EQ(m.name_at(1, 24), "D021");
@@ -54,8 +55,8 @@ TEST(ChooserLayout, TwentyFifthNameStandsAloneAtTheTopOfTheSecondColumn) {
 }
 
 TEST(ChooserLayout, OnlyTheFirstHundredTwentyTheSearchReturnsAreSorted) {
-    ScratchDir d;
-    d.dirs("Z", 118);
+    TempDir d;
+    dirs(d, "Z", 118);
     // Last in the host's byte order, first by its DOS name: it is the 121st entry the search
     // returns, so it must not be listed even though it would sort first.
     d.dir("aaa");
@@ -69,7 +70,7 @@ TEST(ChooserLayout, OnlyTheFirstHundredTwentyTheSearchReturnsAreSorted) {
 }
 
 TEST(ChooserLayout, NamesAreSortedByCharacterCodeWithTheDotsFirst) {
-    ScratchDir d;
+    TempDir d;
     // The search returns host byte order (0, A, C, b); the list is in DOS name order.
     for (const char* name : {"b", "A", "C", "0", "B1"}) d.dir(name);
     ChooserMachine m(d.path(), KeyScript{});
@@ -93,8 +94,8 @@ TEST(ChooserLayout, TheRootListsNeitherDotNorDotDot) {
 }
 
 TEST(ChooserLayout, TwelveCharacterNameInTheLastCellEndsInColumnEightyWithoutScrolling) {
-    ScratchDir d;
-    d.dirs("ABCDEFGH.", 118);  // ABCDEFGH.000 to ABCDEFGH.117
+    TempDir d;
+    dirs(d, "ABCDEFGH.", 118);  // ABCDEFGH.000 to ABCDEFGH.117
     KeyScript keys;
     for (int i = 0; i < 4; ++i) keys.key(platform::extended(platform::scan::kRight));
     for (int i = 0; i < 5; ++i) keys.key(platform::extended(platform::scan::kPgDn));
@@ -113,12 +114,12 @@ TEST(ChooserLayout, TwelveCharacterNameInTheLastCellEndsInColumnEightyWithoutScr
 }
 
 TEST(ChooserLayout, OnlyPlainDirectoriesAreListed) {
-    ScratchDir d;
+    TempDir d;
     d.dir("OPEN");
     d.dir(".secret");       // hidden
     d.dir("LOCKED", 0555);  // write-protected on the host; DOS gives directories no read-only bit
-    d.file("FILE.TXT");
-    d.file("A.FLI");
+    d.file("FILE.TXT", "x");
+    d.file("A.FLI", "x");
     ChooserMachine m(d.path(), KeyScript{});
     ASSERT_EQ(m.run(), End::script_ended);
     const char* expected[] = {".", "..", "LOCKED", "OPEN"};

@@ -5,12 +5,13 @@
 #include <string>
 
 #include "chooser_machine.h"
-#include "scratch_dir.h"
+#include "temp_dir.h"
 
 namespace chooser_test {
 namespace {
 
 using platform::KeyScript;
+using zoetix::testing::TempDir;
 
 constexpr const char* kHint = "Use Arrows/Enter To Change Dir/ESC When Done/^Q Quits/";
 
@@ -22,12 +23,12 @@ void expect_text(const ChooserMachine& m, int col, int row, const std::string& t
 }
 
 TEST(ChooserStatusLine, CountsTheAnimationFilesInYellowAfterTheHint) {
-    ScratchDir d;
-    d.file("A.FLI");
-    d.file("b.flc");
-    d.file("C.FLI");
-    d.file("D.TXT");
-    d.file(".hidden.fli");
+    TempDir d;
+    d.file("A.FLI", "x");
+    d.file("b.flc", "x");
+    d.file("C.FLI", "x");
+    d.file("D.TXT", "x");
+    d.file(".hidden.fli", "x");
     d.dir("DIR.FLI");
     ChooserMachine m(d.path(), KeyScript{});
     ASSERT_EQ(m.run(), End::script_ended);
@@ -37,8 +38,8 @@ TEST(ChooserStatusLine, CountsTheAnimationFilesInYellowAfterTheHint) {
 }
 
 TEST(ChooserStatusLine, NoAnimationFileBlinksInLightRed) {
-    ScratchDir d;
-    d.file("README.TXT");
+    TempDir d;
+    d.file("README.TXT", "x");
     ChooserMachine m(d.path(), KeyScript{});
     ASSERT_EQ(m.run(), End::script_ended);
     expect_text(m, 1, 25, kHint, 0x09);

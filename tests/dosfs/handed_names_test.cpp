@@ -11,13 +11,14 @@
 #include <set>
 #include <string>
 
+#include "dos_path.h"
 #include "platform/dosfs.h"
 #include "platform/dosfs_aliases.h"
-#include "temp_dir.h"
 
 namespace {
 
-using dosfs_test::TempDir;
+using dosfs_test::dos_path;
+using zoetix::testing::TempDir;
 // DOS name -> host path, for every entry a search yields but "." and "..".
 using Names = std::map<std::string, std::string>;
 
@@ -80,7 +81,7 @@ TEST_F(HandedNames, ChangingIntoAListedDirectoryAfterANewcomer) {
     EXPECT_EQ(fs.host_cwd(), dir.path("My Anims"));
     char curdir[64];
     ASSERT_EQ(fs.getcurdir(0, curdir), 0);
-    EXPECT_EQ(curdir, dir.dos_path().substr(1) + "\\MYANIM~1");
+    EXPECT_EQ(curdir, dos_path(dir).substr(1) + "\\MYANIM~1");
     EXPECT_EQ(fs.resolve("INNER.FLI"), dir.path("My Anims/inner.fli"));
 }
 

@@ -1,15 +1,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <optional>
 #include <string>
 
+#include "dos_path.h"
 #include "platform/dosfs.h"
-#include "temp_dir.h"
 
 namespace {
 
-using dosfs_test::TempDir;
+using dosfs_test::dos_path;
+using zoetix::testing::TempDir;
 
 std::string curdir(platform::DosFs& fs, int drive = 0) {
     char buf[64];
@@ -33,7 +35,7 @@ class Paths : public ::testing::Test {
 };
 
 TEST_F(Paths, ChangingDirectory) {
-    const std::string here = dir.dos_path().substr(1);
+    const std::string here = dos_path(dir).substr(1);
     const std::string parent = "TMP";
     struct Case {
         std::string path;
@@ -53,9 +55,9 @@ TEST_F(Paths, ChangingDirectory) {
         {"MYANIM~1", 0, here + "\\MYANIM~1"},
         {"myanim~1", 0, here + "\\MYANIM~1"},
         {"My Anims", 0, here + "\\MYANIM~1"},
-        {"C:" + dir.dos_path() + "\\ANIMS", 0, here + "\\ANIMS"},
+        {"C:" + dos_path(dir) + "\\ANIMS", 0, here + "\\ANIMS"},
         {"c:" + dir.path() + "/ANIMS", 0, here + "\\ANIMS"},
-        {dir.dos_path(), 0, here},
+        {dos_path(dir), 0, here},
         {".", 0, here},
         {"C:", 0, here},
         {"..", 0, parent},
@@ -107,7 +109,7 @@ TEST_F(Paths, GetcurdirKnowsOnlyDriveC) {
 }
 
 TEST_F(Paths, GetcurdirFitsInSixtyFourBytes) {
-    // "TMP\DZxxxxxx" is 12 characters; five levels of 9 and one of 6 make 63.
+    // "TMP\ZXxxxxxx" is 12 characters; five levels of 9 and one of 6 make 63.
     std::string deep = "ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDE";
     std::string made;
     for (const auto& part : {"ABCDEFGH", "ABCDEFGH", "ABCDEFGH", "ABCDEFGH", "ABCDEFGH"}) {

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -8,12 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "dos_path.h"
 #include "platform/dosfs.h"
-#include "temp_dir.h"
 
 namespace {
 
-using dosfs_test::TempDir;
+using dosfs_test::dos_path;
+using zoetix::testing::TempDir;
 using Listing = std::vector<std::pair<std::string, int>>;
 
 // Every entry a search yields: its name and attributes, in order.
@@ -211,7 +213,7 @@ TEST_F(Search, APatternMayNameItsDirectory) {
                                                "myanim~1/*.fli",
                                                "My Anims\\*.FLI",
                                                "C:MYANIM~1\\*.FLI",
-                                               "C:" + dir.dos_path() + "\\MYANIM~1\\*.FLI",
+                                               "C:" + dos_path(dir) + "\\MYANIM~1\\*.FLI",
                                                dir.path() + "/My Anims/*.FLI"};
     for (const auto& pattern : patterns) {
         EXPECT_EQ(search(fs, pattern.c_str(), 0), inner) << pattern;

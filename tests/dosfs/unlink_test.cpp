@@ -8,7 +8,7 @@
 
 namespace {
 
-using dosfs_test::TempDir;
+using zoetix::testing::TempDir;
 
 class Unlink : public ::testing::Test {
   protected:

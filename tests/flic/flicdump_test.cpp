@@ -115,7 +115,7 @@ TEST_F(Flicdump, InfoOnABadFileIsOneLineOnStandardError) {
     file.frames_field = 9;
     const Result r = run("--info " + put(file, "a.flc"));
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "flicdump: " + (dir_.path() / "a.flc").string() + ": file too short\n");
+    EXPECT_EQ(r.err, "flicdump: " + (dir_ / "a.flc").string() + ": file too short\n");
     const Result missing = run("--info " + path("none.flc"));
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("cannot open file"), std::string::npos);
@@ -167,8 +167,7 @@ TEST_F(Flicdump, DecodeErrorKeepsTheRecordsBeforeIt) {
     file.ring->chunks.clear();
     const Result r = run(put(file, "a.flc") + " " + path("out"));
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err,
-              "flicdump: " + (dir_.path() / "a.flc").string() + ": frame 5: file too short\n");
+    EXPECT_EQ(r.err, "flicdump: " + (dir_ / "a.flc").string() + ": frame 5: file too short\n");
     EXPECT_EQ(bytes("out").size(), 4 * (768 + 60u));
 }
 

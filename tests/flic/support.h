@@ -11,6 +11,7 @@
 #include "flic/decoder.h"
 #include "flicwriter/file.h"
 #include "flicwriter/image.h"
+#include "temp_dir.h"
 
 namespace flic {
 // Names in test failure messages.
@@ -22,6 +23,7 @@ namespace flictest {
 using flicwriter::Bytes;
 using flicwriter::Image;
 using flicwriter::Palette;
+using zoetix::testing::TempDir;
 
 // A deterministic stream of numbers for test pictures.
 class Random {
@@ -66,20 +68,6 @@ Bytes one_frame(int width, int height, std::vector<flicwriter::Chunk> chunks,
 Image draw(const Image& start, std::vector<flicwriter::Chunk> chunks, flic::Error* error = nullptr);
 
 std::vector<std::uint8_t> read_file(const std::filesystem::path& path);
-
-// A fresh directory under the system's temporary directory, removed with the object.
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-  private:
-    std::filesystem::path path_;
-};
 
 // The shared sample files, or an empty path when they are not there.
 std::filesystem::path samples_dir();
