@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "platform/sdl/cp437.h"
+#include "platform/cp437.h"
 
 namespace platform::sdl {
 
@@ -97,8 +97,8 @@ CellFont CellFont::from_psf(const PsfFont& font) {
 
     for (int b = 0; b < 256; ++b) {
         auto ch = static_cast<std::uint8_t>(b);
-        char32_t cp = cp437_to_unicode(ch);
-        if (cp == 0) continue;  // byte 0 shows as an empty cell
+        if (b == 0) continue;  // byte 0 shows as an empty cell
+        char32_t cp = platform::cp437_to_unicode(ch);
         std::optional<int> glyph;
         if (font.glyph_of.empty()) {
             if (b < font.glyph_count) glyph = b;

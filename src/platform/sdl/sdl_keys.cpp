@@ -1,6 +1,6 @@
 #include "platform/sdl/sdl_keys.h"
 
-#include "platform/sdl/cp437.h"
+#include "platform/cp437.h"
 #include "platform/sdl/utf8.h"
 
 namespace platform::sdl {
@@ -102,7 +102,11 @@ std::vector<Key> dos_keys_for_text(std::string_view utf8) {
         char32_t cp = 0;
         bool whole = next_code_point(utf8, i, cp);
         if (!whole || cp < 0x20 || cp == 0x7F) continue;
-        if (auto byte = unicode_to_cp437(cp)) keys.push_back(character(*byte));
+        if (cp < 0x80) {
+            keys.push_back(character(static_cast<std::uint8_t>(cp)));
+        } else if (int byte = platform::unicode_to_cp437(cp); byte >= 0) {
+            keys.push_back(character(static_cast<std::uint8_t>(byte)));
+        }
     }
     return keys;
 }
