@@ -1,11 +1,12 @@
 #!/usr/bin/python3
 """Decoding speed side by side: our decoder (bench_flic) against ffmpeg on the same files.
 
-    bench/flic/compare_ffmpeg.py [BUILD_DIR] [--out docs/performance-flic.md]
+    bench/flic/compare_ffmpeg.py [BUILD_DIR] [--out FILE]
 
 Runs bench_flic on a.fli (from ../shared/samples when present) and on the generated
 animations, and `ffmpeg -benchmark -stream_loop K -i FILE -f null -` on the same files, and
-writes a Markdown table of frames per second with the ratio.
+prints a Markdown table of frames per second with the ratio (or writes it to FILE), as the
+README's performance section shows it.
 """
 
 import argparse
@@ -62,7 +63,7 @@ def cpu_name():
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build", nargs="?", default=os.path.join(ROOT, "build"))
-    parser.add_argument("--out", default=os.path.join(ROOT, "docs", "performance-flic.md"))
+    parser.add_argument("--out", help="write the table here instead of standard output")
     args = parser.parse_args()
     bench = os.path.join(args.build, "bench", "flic", "bench_flic")
     if not os.access(bench, os.X_OK) or shutil.which("ffmpeg") is None:
@@ -80,19 +81,12 @@ def main():
             ours, bps = our_fps(bench, name)
             rows.append((name, os.path.getsize(path), ours, bps, theirs, loops))
             print("%-28s ours %12.0f fps  ffmpeg %10.0f fps  x%.1f" % (name, ours, theirs,
-                                                                       ours / theirs))
+                                                                       ours / theirs),
+                  file=sys.stderr)
 
     version = subprocess.run(["ffmpeg", "-version"], capture_output=True,
                              text=True).stdout.splitlines()[0].split(" Copyright")[0]
     lines = [
-        "# FLIC decoding speed",
-        "",
-        "Frames per second decoding each file, our decoder (`bench_flic`, one thread, file in",
-        "memory, frames decoded in play order) against ffmpeg on the same file",
-        "(`ffmpeg -benchmark -stream_loop K -i FILE -f null -`, frames over wall time, best of",
-        "three). a.fli is mostly empty frames. The generated files are 48-frame animations of a moving disc and box over a",
-        "banded background with a cycling palette, each written with one chunk mix.",
-        "",
         "Measured on %s with %s." % (cpu_name(), version),
         "",
         "| file | bytes | ours: frames/s | ours: MB/s | ffmpeg: frames/s | ratio |",
@@ -101,16 +95,12 @@ def main():
     for name, size, ours, bps, theirs, _ in rows:
         lines.append("| %s | %d | %.0f | %.0f | %.0f | %.1fx |" % (name, size, ours, bps / 1e6,
                                                                    theirs, ours / theirs))
-    lines += [
-        "",
-        "Reproduce (from the repository, after `cmake -S . -B build && cmake --build build`):",
-        "",
-        "    bench/flic/compare_ffmpeg.py build --out docs/performance-flic.md",
-        "",
-    ]
-    os.makedirs(os.path.dirname(os.path.abspath(args.out)), exist_ok=True)
-    with open(args.out, "w") as f:
-        f.write("\n".join(lines))
+    table = "\n".join(lines) + "\n"
+    if args.out:
+        with open(args.out, "w") as f:
+            f.write(table)
+    else:
+        sys.stdout.write(table)
 
 
 if __name__ == "__main__":
