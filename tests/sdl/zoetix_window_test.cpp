@@ -7,60 +7,26 @@
 #include <filesystem>
 #include <fstream>
 
-#include "harness.h"
-#include "temp_dir.h"
-#include "window_fixture.h"
+#include "zoetix_window_fixture.h"
 
 namespace zoetix::testing {
 namespace {
 
 using namespace std::chrono_literals;
 
-const std::string kZoetix = std::string(ZOETIX_BINARY_DIR) + "/zoetix";
-
-class ZoetixWindowTest : public WindowTest {
+class ZoetixMainScreenTest : public ZoetixWindowTest {
   protected:
     void SetUp() override {
-        WindowTest::SetUp();
+        ZoetixWindowTest::SetUp();
         if (IsSkipped()) return;
-        if (!std::filesystem::exists(kZoetix)) GTEST_SKIP() << kZoetix << " is not built";
         dir_.file("WALK.FLI");
         dir_.file("RUN.FLC");
         dir_.file("Long Name Here.fli");
         dir_.dir("SUBDIR");
     }
-
-    unsigned long start_zoetix() {
-        zoetix_ = start({kZoetix, "--display=sdl", dir_.path()});
-        auto window = x_->window_of(zoetix_->pid(), 10s);
-        EXPECT_TRUE(window.has_value()) << "no window appeared";
-        return window.value_or(0);
-    }
-
-    // What the headless machine shows after the same keys, in the same directory.
-    RunResult expected_after(platform::KeyScript keys) {
-        return run_zoetix({dir_.path()}, std::filesystem::current_path().string(), std::move(keys));
-    }
-
-    // Waits until the window shows screen (blinking cells aside); the mismatches left.
-    std::vector<Mismatch> wait_for_screen(unsigned long window,
-                                          const platform::TextScreen& screen) {
-        Picture want = text_picture([&](int c, int r) { return screen.cell(c, r); }, *font_);
-        int fw = font_->width(), fh = font_->height();
-        auto steady = [&](int x, int y) {
-            return (screen.cell(x / fw + 1, y / fh + 1).attr & 0x80) == 0;
-        };
-        Screenshot shot = screenshot_until(
-            *x_, window, [&](const Screenshot& s) { return mismatches(want, s, steady).empty(); },
-            8s);
-        return mismatches(want, shot, steady);
-    }
-
-    TempDir dir_;
-    std::unique_ptr<ChildProcess> zoetix_;
 };
 
-TEST_F(ZoetixWindowTest, MainScreenFrameTextsAndColours) {
+TEST_F(ZoetixMainScreenTest, MainScreenFrameTextsAndColours) {
     RunResult want = expected_after({});
     ASSERT_EQ(want.text_at(40, 1, 8), "Pages: 1") << "the headless run drew no main screen";
     unsigned long window = start_zoetix();
@@ -69,7 +35,7 @@ TEST_F(ZoetixWindowTest, MainScreenFrameTextsAndColours) {
     EXPECT_TRUE(found.empty()) << describe(found);
 }
 
-TEST_F(ZoetixWindowTest, DShowsTheChooserAndCtrlQEndsWithStatus1) {
+TEST_F(ZoetixMainScreenTest, DShowsTheChooserAndCtrlQEndsWithStatus1) {
     RunResult want = expected_after(platform::KeyScript().key('d'));
     unsigned long window = start_zoetix();
     ASSERT_NE(window, 0u);
@@ -81,7 +47,7 @@ TEST_F(ZoetixWindowTest, DShowsTheChooserAndCtrlQEndsWithStatus1) {
     EXPECT_EQ(zoetix_->wait(10s), 1);
 }
 
-TEST_F(ZoetixWindowTest, EscOnTheMainScreenEndsWithStatus0) {
+TEST_F(ZoetixMainScreenTest, EscOnTheMainScreenEndsWithStatus0) {
     unsigned long window = start_zoetix();
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(wait_for_screen(window, expected_after({}).screen).empty());
@@ -89,7 +55,7 @@ TEST_F(ZoetixWindowTest, EscOnTheMainScreenEndsWithStatus0) {
     EXPECT_EQ(zoetix_->wait(10s), 0);
 }
 
-TEST_F(ZoetixWindowTest, ClosingTheWindowEndsWithStatus0) {
+TEST_F(ZoetixMainScreenTest, ClosingTheWindowEndsWithStatus0) {
     unsigned long window = start_zoetix();
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(wait_for_screen(window, expected_after({}).screen).empty());
@@ -97,7 +63,7 @@ TEST_F(ZoetixWindowTest, ClosingTheWindowEndsWithStatus0) {
     EXPECT_EQ(zoetix_->wait(10s), 0);
 }
 
-TEST_F(ZoetixWindowTest, ClosingTheWindowInTheChooserAlsoEndsWithStatus0) {
+TEST_F(ZoetixMainScreenTest, ClosingTheWindowInTheChooserAlsoEndsWithStatus0) {
     unsigned long window = start_zoetix();
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(x_->send_keys(window, {"d"}));
