@@ -20,9 +20,8 @@ void Platform::wait_for_key() {
 }
 
 bool Platform::wait_for_key_until(std::int64_t deadline_ms) {
-    // A wait whose deadline has passed still reaches the backend once: a display that is
-    // behind decides there whether to show the picture or drop it.
-    if (keyboard.waiting()) return true;
+    // Every wait reaches the backend at least once, even with a key already waiting or the
+    // deadline already past: the display shows the picture there, or drops it when behind.
     do {
         backend_->wait(deadline_ms, true);
     } while (!keyboard.waiting() && backend_->now_ms() < deadline_ms);

@@ -92,8 +92,13 @@ ErrCode flic_play_once(Flic* flic, Machine* machine) {
     for (int frame = 1; frame <= flic->head.frames; ++frame) {
         std::int64_t deadline = 0;
         if (ErrCode e = show_next(flic, host, clock, deadline); e != Success) return e;
-        if (host.wait_for_key_until(deadline)) {
-            if (host.now_ms() < deadline) dos::dos_key_in();
+        // A key that came during the frame's wait is read; one that came just as the wait
+        // ended stops the play unread. When the display is so slow that the frame's time is
+        // over before its wait begins, a key pressed meanwhile was meant for this play and is
+        // read too, never left to act as a command.
+        const bool late = host.now_ms() >= deadline;
+        if (host.wait_for_key_until(deadline) || dos::dos_key_is()) {
+            if (late || host.now_ms() < deadline) dos::dos_key_in();
             return Success;
         }
     }

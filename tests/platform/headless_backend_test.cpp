@@ -65,6 +65,23 @@ TEST(Headless, TimedKeyEndsAWaitWithDeadlineAtItsTime) {
     EXPECT_EQ(dos::dos_key_in(), 'q');
 }
 
+TEST(Headless, AWaitWithAKeyAlreadyThereStillShowsThePicture) {
+    // A key typed ahead ends a play at its first wait; the frame drawn before it must still
+    // reach the display.
+    Machine m{KeyScript{}.burst({character('x')})};
+    Platform& p = *m.machine;
+    p.wait_for_key_until(10);
+    ASSERT_TRUE(p.keyboard.waiting());
+    dos::dos_set_vmode(0x13);
+    p.vga.pixels()[0] = 3;
+    p.vga.changed();
+    const int before = m.backend->presents();
+    EXPECT_TRUE(p.wait_for_key_until(p.now_ms() + 40));
+    EXPECT_EQ(m.backend->presents(), before + 1);
+    ASSERT_EQ(m.backend->frames().size(), 1u);
+    EXPECT_EQ(m.backend->frames()[0].pixels[0], 3);
+}
+
 TEST(Headless, KeysTypedDuringADelayWaitInTheQueue) {
     Machine m{KeyScript{}.after(100, 'k')};
     dos::delay(300);

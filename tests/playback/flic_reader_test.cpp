@@ -167,6 +167,17 @@ TEST(FlicReader, OnceKeyDuringAWaitIsReadKeyAtItsEndStays) {
     }
 }
 
+TEST(FlicReader, OnceOnADisplaySlowerThanTheFileTheStoppingKeyIsStillRead) {
+    // Each picture takes 50 ms to show, each frame lasts 40 ms: every wait begins late.
+    platform::HeadlessOptions slow;
+    slow.picture_cost_ms = 50;
+    PlayMachine m(KeyScript{}.after(120, 'x'), slow);
+    m.write("A.FLC", flc_file(20, 40));
+    EXPECT_EQ(play("A.FLC", true), Success);
+    EXPECT_LT(m.frames().size(), 20u);
+    EXPECT_FALSE(m.machine->keyboard.waiting());
+}
+
 TEST(FlicReader, NoFrames) {
     {
         PlayMachine m(KeyScript{}.after(300, 'x'));

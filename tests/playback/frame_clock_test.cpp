@@ -23,6 +23,9 @@ TEST(FrameClock, MillisecondsAndMixedDelays) {
     EXPECT_EQ(clock.advance(40, 0), 40);
     EXPECT_EQ(clock.advance(100, 40), 140);
     EXPECT_EQ(clock.advance(15, 140), 155);
+    // Faster than a jiffy is the file's own choice: only speed 0 is held to 70 a second.
+    EXPECT_EQ(clock.advance(5, 155), 160);
+    EXPECT_EQ(clock.advance(1, 160), 161);
 }
 
 TEST(FrameClock, SpeedZeroIsAtMostSeventyFramesASecond) {

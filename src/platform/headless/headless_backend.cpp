@@ -39,6 +39,7 @@ void HeadlessBackend::present() {
         frame.palette.assign(vga.palette(), vga.palette() + 256 * 3);
     }
     frames_.push_back(std::move(frame));
+    now_ += options_.picture_cost_ms;
 }
 
 void HeadlessBackend::wait(std::int64_t deadline_ms, bool until_key) {

@@ -33,6 +33,8 @@ struct HeadlessOptions {
     bool graphics_available = true;  // whether mode 0x13 takes
     bool keep_frames = true;         // copy the pixels of every picture shown
     std::int64_t idle_limit_ms = 10 * 60 * 1000;
+    // How long showing a new mode 0x13 picture takes: a display slower than the animation.
+    std::int64_t picture_cost_ms = 0;
 };
 
 class HeadlessBackend : public Backend {
