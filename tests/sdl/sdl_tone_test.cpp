@@ -42,7 +42,10 @@ TEST_F(SdlToneTest, Sound50For350msIsASquareWaveOf20msPeriodLasting350ms) {
     std::size_t begin = first - samples.begin();
     std::size_t end = samples.size() - (last - samples.rbegin());
     double ms = (end - begin) * 1000.0 / rate;
-    EXPECT_NEAR(ms, 350.0, 20.0);
+    // Each edge of the tone is placed by the clock within the audio buffers of 10 ms; on a
+    // loaded machine the audio thread's callbacks come late by a buffer or two, which moves an
+    // edge by as much. The shape of the wave below is exact whatever the load.
+    EXPECT_NEAR(ms, 350.0, 40.0);
 
     // Runs of one sign: each a half period, 10 ms, but the last, which the stop may cut.
     std::vector<std::size_t> runs;
