@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +33,8 @@ void write_all(int fd, const std::string& s) {
     pid_t job = fork();
     if (job == 0) {
         setpgid(0, 0);
+        const rlimit no_core{0, 0};  // a program ended by SIGABRT leaves no core file behind
+        setrlimit(RLIMIT_CORE, &no_core);
         signal(SIGTTOU, SIG_IGN);
         tcsetpgrp(slave, getpid());
         signal(SIGTTOU, SIG_DFL);

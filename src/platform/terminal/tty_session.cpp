@@ -109,7 +109,10 @@ void on_other_signal(int sig) {
     } else if (sig == SIGABRT) {
         if (g_held) give_back();
         g_held = 0;
-        signal(SIGABRT, SIG_DFL);  // abort() raises again and ends the process
+        // Raised again with the default action, it ends the process as it would have; the
+        // signal is blocked here, so it is delivered as the handler returns.
+        signal(SIGABRT, SIG_DFL);
+        raise(SIGABRT);
     }
     errno = saved_errno;
 }
