@@ -30,6 +30,8 @@ void write_all(int fd, const std::string& s) {
                             const std::vector<std::string>& args, const SessionOptions& o) {
     setsid();
     ioctl(slave, TIOCSCTTY, 0);
+    // The shell must outlive a hangup to report the end; the job inherits the choice.
+    if (o.ignore_hangup) signal(SIGHUP, SIG_IGN);
     pid_t job = fork();
     if (job == 0) {
         setpgid(0, 0);
@@ -152,6 +154,11 @@ void PtySession::resize(int cols, int rows, int pixel_width, int pixel_height) {
     ws.ws_xpixel = static_cast<unsigned short>(pixel_width);
     ws.ws_ypixel = static_cast<unsigned short>(pixel_height);
     ioctl(master_, TIOCSWINSZ, &ws);  // the kernel sends SIGWINCH to the foreground job
+}
+
+void PtySession::hang_up() {
+    ::close(master_);
+    master_ = -1;
 }
 
 bool PtySession::pump(int ms) {

@@ -23,6 +23,7 @@ struct SessionOptions {
     int pixel_width = 0, pixel_height = 0;   // what TIOCGWINSZ reports
     std::map<std::string, std::string> env;  // set for the program (empty value: unset)
     bool report_argument = true;             // the report descriptor's number as the last argument
+    bool ignore_hangup = false;              // started with SIGHUP ignored, as nohup starts it
 };
 
 class PtySession {
@@ -41,6 +42,9 @@ class PtySession {
 
     void send(const std::string& bytes);
     void resize(int cols, int rows, int pixel_width = 0, int pixel_height = 0);
+    // Closes the terminal's side, as a terminal window closed does: the program's terminal
+    // hangs up. The session still tells how the program ends.
+    void hang_up();
 
     // Each waits (showing the output meanwhile) until its event, or the time-out.
     std::optional<std::string> report_line(std::chrono::milliseconds timeout = kTimeout);
