@@ -98,7 +98,8 @@ class TerminalBackend final : public Backend {
     bool picture_valid_ = false;
     bool kitty_shown_ = false;
     std::uint64_t picture_version_ = 0;
-    std::int64_t picture_ms_ = 0;
+    std::int64_t picture_ms_ = 0;   // when the last picture's write ended
+    bool picture_written_ = false;  // the output being written has a picture
     KeyParser parser_;
     std::int64_t esc_deadline_ = -1;
     int cols_ = TextScreen::kColumns, rows_ = TextScreen::kRows;
@@ -241,11 +242,12 @@ void TerminalBackend::present_picture(std::int64_t deadline_ms) {
     }
     picture_valid_ = true;
     picture_version_ = vga.version();
-    picture_ms_ = now;
+    picture_written_ = true;
 }
 
 void TerminalBackend::present(std::int64_t deadline_ms) {
     out_.clear();
+    picture_written_ = false;
     if (bell_pending_) {
         out_ += '\a';
         bell_pending_ = false;
@@ -282,6 +284,9 @@ void TerminalBackend::present(std::int64_t deadline_ms) {
         }
     }
     write_out(out_);
+    // Timed from the end of the write: a slow terminal gets a picture forced on it only after
+    // it has been idle, so that its writes do not set the pace of the play.
+    if (picture_written_) picture_ms_ = now_ms();
 }
 
 void TerminalBackend::handle_events() {
