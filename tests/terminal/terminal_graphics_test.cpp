@@ -341,11 +341,12 @@ class SlowTerminal : public ::testing::Test {
         return line.has_value();
     }
 
-    // Quits at full speed and returns the pictures of the slow play.
+    // Quits, the terminal still slow, and returns the pictures of the slow play.
     SixelStream quit() {
-        s_->set_read_rate(0);
         s_->send("\x11");
         EXPECT_EQ(s_->wait_exit(), 0);
+        s_->set_read_rate(0);
+        s_->wait_exit();  // reads what is left
         SixelStream all = sixel_stream(s_->output());
         all.pictures -= fast_pictures_;
         return all;
@@ -364,6 +365,16 @@ TEST_F(SlowTerminal, DropsPicturesInsteadOfSlowingThePlay) {
     EXPECT_LE(slow.pictures, kPlayFrames / 2);
     EXPECT_GE(slow.pictures, 1);
     EXPECT_EQ(slow.cut_off, 0);
+}
+
+TEST_F(SlowTerminal, WritesEveryPictureWholeWhenTheTerminalIsNonBlocking) {
+    ASSERT_NO_FATAL_FAILURE(start(true));
+    ASSERT_TRUE(play());
+    const SixelStream slow = quit();  // the way out is written whole too
+    EXPECT_GE(slow.pictures, 1);
+    EXPECT_EQ(slow.cut_off, 0);
+    EXPECT_FALSE(s_->term().alt_screen());
+    EXPECT_TRUE(s_->term().cursor_visible());
 }
 
 TEST(PicturePacing, ALateWaitLeavesThePictureOutUnlessItHasStoodTooLong) {

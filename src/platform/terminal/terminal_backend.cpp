@@ -209,17 +209,7 @@ void TerminalBackend::invalidate_all() {
 void TerminalBackend::write_out(const std::string& bytes) {
     if (bytes.empty()) return;
     tty_session::set_writing(true);
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t n = ::write(out_fd_, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            break;  // the terminal is gone; reading will tell
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
+    tty_session::write_all(out_fd_, bytes.data(), bytes.size());
     tty_session::set_writing(false);
 }
 
