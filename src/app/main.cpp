@@ -101,8 +101,10 @@ int main(int argc, char* argv[]) {
     program_argv.push_back(nullptr);
 
     int status = 0;
-    machine.backend().open(machine);
     try {
+        // Opening may end the program too (a terminal that hangs up while it is asked what
+        // it can show), with the status of that end.
+        machine.backend().open(machine);
         zoetix::main(static_cast<int>(program_argv.size() - 1), program_argv.data());
     } catch (const dos::ProgramExit& e) {
         status = e.status;

@@ -30,20 +30,48 @@ TEST(KeyParser, TellsKeysApartFromSequencesCutShortAndBroken) {
         {"ESC held until the time-out", "\x1b", false, {}},
         {"ESC after the time-out", "\x1b", true, {character(27)}},
         {"ESC [ held", "\x1b[", false, {}},
-        {"ESC [ after the time-out is Alt-[", "\x1b[", true, {extended(0x1A)}},
-        {"a sequence broken off by the time-out is dropped", "\x1b[1;", true, {}},
-        {"a sequence broken off by a control byte",
+        {"ESC [ after the time-out is Esc and [", "\x1b[", true, {character(27), character('[')}},
+        {"ESC O after the time-out is Esc and O", "\x1bO", true, {character(27), character('O')}},
+        {"a sequence broken off by the time-out is Esc and its bytes",
+         "\x1b[1;",
+         true,
+         {character(27), character('['), character('1'), character(';')}},
+        {"a sequence broken off by a control byte is Esc and its bytes",
          "\x1b[1\rx",
          false,
-         {character(13), character('x')}},
-        {"Alt with a letter", "\x1bq", false, {extended(0x10)}},
-        {"Alt with a digit",
+         {character(27), character('['), character('1'), character(13), character('x')}},
+        {"a sequence broken off by another sequence",
+         "\x1b[1\x1b[A",
+         false,
+         {character(27), character('['), character('1'), extended(0x48)}},
+        {"Esc and a letter typed at once", "\x1bq", false, {character(27), character('q')}},
+        {"Esc and a digit typed at once",
          "\x1b"
          "1",
          false,
-         {extended(0x78)}},
+         {character(27), character('1')}},
         {"Esc before a byte that begins nothing", "\x1b\t", false, {character(27), character(9)}},
-        {"unknown sequences give nothing", "\x1b[99~\x1b[Yz", false, {character('z')}},
+        {"Esc before a character in UTF-8",
+         "\x1b\xc3\xa9",
+         false,
+         {character(27), character(0x82)}},
+        {"ESC [ with a final byte of no key",
+         "\x1b[x",
+         false,
+         {character(27), character('['), character('x')}},
+        {"ESC O with a final byte of no key",
+         "\x1bOk",
+         false,
+         {character(27), character('O'), character('k')}},
+        {"unknown sequences are Esc and their bytes",
+         "\x1b[99~\x1b[Yz",
+         false,
+         {character(27), character('['), character('9'), character('9'), character('~'),
+          character(27), character('['), character('Y'), character('z')}},
+        {"the Linux console's ESC [ [ with no function key",
+         "\x1b[[x",
+         false,
+         {character(27), character('['), character('['), character('x')}},
         {"Shift-Tab", "\x1b[Z", false, {extended(0x0F)}},
         {"Ctrl-@", std::string(1, '\0'), false, {extended(0x03)}},
         {"rxvt shifted Delete", "\x1b[3$", true, {extended(0x53)}},
@@ -70,6 +98,41 @@ TEST(KeyParser, TellsKeysApartFromSequencesCutShortAndBroken) {
         EXPECT_EQ(parse(p, c.bytes, c.time_out), c.keys) << c.name;
         EXPECT_EQ(p.pending(), c.keys.empty() && !c.time_out) << c.name;
     }
+}
+
+struct SplitCase {
+    const char* name;
+    std::vector<std::string> reads;  // each fed on its own, with no time-out between
+    std::vector<Key> keys;
+};
+
+TEST(KeyParser, EscAndTheKeysAfterItSplitOverReadsAreAllKept) {
+    const std::vector<SplitCase> cases = {
+        {"ESC, then a letter", {"\x1b", "q"}, {character(27), character('q')}},
+        {"ESC, then [ x", {"\x1b", "[x"}, {character(27), character('['), character('x')}},
+        {"ESC O, then k", {"\x1bO", "k"}, {character(27), character('O'), character('k')}},
+        {"ESC [ 1, then a control byte",
+         {"\x1b[1", "\r"},
+         {character(27), character('['), character('1'), character(13)}},
+        {"ESC [ 1 ; 5, then P", {"\x1b[1;5", "P"}, {extended(0x3B)}},
+        {"ESC, then ESC [ A", {"\x1b", "\x1b[A"}, {character(27), extended(0x48)}},
+    };
+    for (const SplitCase& c : cases) {
+        KeyParser p;
+        std::vector<Key> keys;
+        for (const std::string& r : c.reads) {
+            const std::vector<Key> got = parse(p, r, false);
+            keys.insert(keys.end(), got.begin(), got.end());
+        }
+        EXPECT_EQ(keys, c.keys) << c.name;
+        EXPECT_FALSE(p.pending()) << c.name;
+    }
+}
+
+TEST(KeyParser, LateRepliesToTheQueriesAreNoKeys) {
+    KeyParser p;
+    EXPECT_TRUE(parse(p, "\x1b[6;20;10t\x1b[?62;4c\x1b[>1;2c", false).empty());
+    EXPECT_FALSE(p.pending());
 }
 
 TEST(KeyParser, BytesSplitOverReadsMakeOneKey) {

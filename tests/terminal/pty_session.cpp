@@ -5,9 +5,12 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
@@ -29,9 +32,13 @@ void write_all(int fd, const std::string& s) {
                             const std::vector<std::string>& args, const SessionOptions& o) {
     setsid();
     ioctl(slave, TIOCSCTTY, 0);
+    // The shell must outlive a hangup to report the end; the job inherits the choice.
+    if (o.ignore_hangup) signal(SIGHUP, SIG_IGN);
     pid_t job = fork();
     if (job == 0) {
         setpgid(0, 0);
+        const rlimit no_core{0, 0};  // a program ended by SIGABRT leaves no core file behind
+        setrlimit(RLIMIT_CORE, &no_core);
         signal(SIGTTOU, SIG_IGN);
         tcsetpgrp(slave, getpid());
         signal(SIGTTOU, SIG_DFL);
@@ -151,15 +158,48 @@ void PtySession::resize(int cols, int rows, int pixel_width, int pixel_height) {
     ioctl(master_, TIOCSWINSZ, &ws);  // the kernel sends SIGWINCH to the foreground job
 }
 
+void PtySession::hang_up() {
+    ::close(master_);
+    master_ = -1;
+}
+
+void PtySession::set_non_blocking() {
+    fcntl(slave_, F_SETFL, fcntl(slave_, F_GETFL) | O_NONBLOCK);
+}
+
+void PtySession::set_read_rate(std::size_t bytes_per_second) {
+    read_rate_ = bytes_per_second;
+    read_credit_ = 0;
+    credit_time_ = std::chrono::steady_clock::now();
+}
+
+std::size_t PtySession::readable_now() {
+    if (read_rate_ == 0) return SIZE_MAX;
+    const auto now = std::chrono::steady_clock::now();
+    const double seconds = std::chrono::duration<double>(now - credit_time_).count();
+    credit_time_ = now;
+    // What was not taken while nothing came is not saved up beyond a short burst.
+    read_credit_ = std::min(read_credit_ + seconds * static_cast<double>(read_rate_),
+                            static_cast<double>(read_rate_) / 50);
+    return static_cast<std::size_t>(read_credit_);
+}
+
 bool PtySession::pump(int ms) {
-    pollfd fds[3] = {{master_, POLLIN, 0}, {report_, POLLIN, 0}, {status_, POLLIN, 0}};
+    std::size_t allowed = readable_now();
+    pollfd fds[3] = {
+        {allowed > 0 ? master_ : -1, POLLIN, 0}, {report_, POLLIN, 0}, {status_, POLLIN, 0}};
+    if (allowed == 0) ms = std::min(ms, 2);
     if (::poll(fds, 3, ms) <= 0) return false;
     char buf[65536];
     bool any = false;
-    for (;;) {
-        ssize_t n = ::read(master_, buf, sizeof buf);
+    while (allowed > 0) {
+        ssize_t n = ::read(master_, buf, std::min(sizeof buf, allowed));
         if (n <= 0) break;
         any = true;
+        if (read_rate_ != 0) {
+            read_credit_ -= static_cast<double>(n);
+            allowed -= static_cast<std::size_t>(n);
+        }
         std::string chunk(buf, static_cast<std::size_t>(n));
         output_ += chunk;
         term_.feed(chunk);

@@ -23,6 +23,7 @@ struct SessionOptions {
     int pixel_width = 0, pixel_height = 0;   // what TIOCGWINSZ reports
     std::map<std::string, std::string> env;  // set for the program (empty value: unset)
     bool report_argument = true;             // the report descriptor's number as the last argument
+    bool ignore_hangup = false;              // started with SIGHUP ignored, as nohup starts it
 };
 
 class PtySession {
@@ -41,6 +42,15 @@ class PtySession {
 
     void send(const std::string& bytes);
     void resize(int cols, int rows, int pixel_width = 0, int pixel_height = 0);
+    // Closes the terminal's side, as a terminal window closed does: the program's terminal
+    // hangs up. The session still tells how the program ends.
+    void hang_up();
+    // From now on the terminal takes at most this many bytes a second of what the program
+    // writes, as a slow terminal or line does (0: as fast as they come).
+    void set_read_rate(std::size_t bytes_per_second);
+    // Makes the program's reads and writes on the terminal non-blocking, as another program
+    // sharing the terminal may (the flag belongs to the open terminal, not to one process).
+    void set_non_blocking();
 
     // Each waits (showing the output meanwhile) until its event, or the time-out.
     std::optional<std::string> report_line(std::chrono::milliseconds timeout = kTimeout);
@@ -57,6 +67,8 @@ class PtySession {
   private:
     // Reads what is there (waiting at most ms); false when nothing at all came.
     bool pump(int ms);
+    // How many bytes of the program's output may be read now.
+    std::size_t readable_now();
 
     FakeTerminal term_;
     int master_ = -1, slave_ = -1, report_ = -1, status_ = -1;
@@ -65,6 +77,9 @@ class PtySession {
     std::string output_, report_buf_, status_buf_;
     std::vector<std::string> status_lines_;
     std::optional<int> exit_status_;
+    std::size_t read_rate_ = 0;
+    double read_credit_ = 0;  // bytes that may be read now
+    std::chrono::steady_clock::time_point credit_time_;
 };
 
 bool same_settings(const termios& a, const termios& b);

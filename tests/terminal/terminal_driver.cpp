@@ -79,6 +79,20 @@ void draw_graphics(platform::Vga& vga, unsigned seed) {
     vga.changed();
 }
 
+// A frame of a play: 40 stripes, each of a colour of its own, so that a sixel picture of
+// it is several times what the terminal's buffer holds.
+void draw_stripes(platform::Vga& vga, unsigned seed) {
+    vga.set_mode(platform::Vga::kGraphicsMode);
+    std::mt19937 rng(seed);
+    for (int i = 0; i < 256 * 3; ++i) vga.palette()[i] = static_cast<std::uint8_t>(rng() % 64);
+    for (int y = 0; y < platform::Vga::kHeight; ++y) {
+        for (int x = 0; x < platform::Vga::kWidth; ++x) {
+            vga.pixels()[y * platform::Vga::kWidth + x] = static_cast<std::uint8_t>(x / 8 + seed);
+        }
+    }
+    vga.changed();
+}
+
 // "frame", the palette's 768 components and the 64000 pixels, in hex.
 std::string frame_dump(const platform::Vga& vga) {
     static const char* hex = "0123456789abcdef";
@@ -91,6 +105,20 @@ std::string frame_dump(const platform::Vga& vga) {
     s += ' ';
     for (int i = 0; i < platform::Vga::kWidth * platform::Vga::kHeight; ++i) add(vga.pixels()[i]);
     return s;
+}
+
+// A once-play, as a player times it: each frame drawn, then waited for until its time.
+constexpr int kPlayFrames = 20;
+constexpr int kPlayFrameMs = 40;
+
+void play(platform::Platform& m, unsigned& step) {
+    const std::int64_t start = m.now_ms();
+    for (int i = 0; i < kPlayFrames; ++i) {
+        draw_stripes(m.vga, ++step);
+        m.wait_for_key_until(start + (i + 1) * kPlayFrameMs);
+    }
+    report("played " + std::to_string(kPlayFrames) + " frames in " +
+           std::to_string(m.now_ms() - start) + " ms");
 }
 
 // What a key does in the actions scenario; false ends the run.
@@ -121,6 +149,9 @@ bool act(platform::Platform& m, int key, unsigned& step) {
         case 'g':
             draw_graphics(m.vga, ++step);
             report(frame_dump(m.vga));
+            return true;
+        case 'p':
+            play(m, step);
             return true;
         case 't':
             m.vga.set_mode(platform::Vga::kTextMode);

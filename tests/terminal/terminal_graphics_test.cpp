@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -282,6 +283,99 @@ INSTANTIATE_TEST_SUITE_P(
         GraphicsCase{"OptionChoosesSixel", "\x1b[?62;22c", true, "--graphics=sixel",
                      Method::sixel}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The sixel pictures in what the program wrote: how many begin, how many are broken off
+// before their end (ESC \\) by anything else, and the size of the smallest whole one.
+struct SixelStream {
+    int pictures = 0;
+    int cut_off = 0;
+    std::size_t smallest = 0;
+};
+
+SixelStream sixel_stream(const std::string& out) {
+    SixelStream s;
+    for (std::size_t at = out.find("\x1bP"); at != std::string::npos;
+         at = out.find("\x1bP", at + 2)) {
+        ++s.pictures;
+        const std::size_t esc = out.find('\x1b', at + 2);
+        if (esc == std::string::npos || esc + 1 >= out.size() || out[esc + 1] != '\\') {
+            ++s.cut_off;
+        } else if (s.smallest == 0 || esc + 2 - at < s.smallest) {
+            s.smallest = esc + 2 - at;
+        }
+    }
+    return s;
+}
+
+// The driver's once-play has this many frames, 40 ms each.
+constexpr int kPlayFrames = 20;
+
+// The driver in sixel on a terminal that, after a first play at full speed, takes a picture
+// in about half a second: far slower than the play, and each picture several times what
+// the pseudo-terminal's buffer holds.
+class SlowTerminal : public ::testing::Test {
+  protected:
+    void start(bool non_blocking) {
+        SessionOptions o;
+        o.env = {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}};
+        o.pixel_width = 80 * kCellWidth;
+        o.pixel_height = 25 * kCellHeight;
+        s_ = std::make_unique<PtySession>(
+            std::vector<std::string>{TERMINAL_DRIVER, "actions", "--graphics=sixel"}, o);
+        s_->term().da1_answer = "\x1b[?62;4;22c";
+        auto first = s_->report_line();
+        ASSERT_TRUE(first && first->rfind("screen ", 0) == 0);
+        if (non_blocking) s_->set_non_blocking();
+        ASSERT_TRUE(play());
+        const SixelStream fast = sixel_stream(s_->output());
+        ASSERT_GT(fast.smallest, 0u);
+        fast_pictures_ = fast.pictures;
+        s_->set_read_rate(fast.smallest * 2);
+    }
+
+    bool play() {
+        s_->send("p");
+        std::optional<std::string> line;
+        while ((line = s_->report_line()) && line->rfind("played ", 0) != 0) {
+        }
+        return line.has_value();
+    }
+
+    // Quits, the terminal still slow, and returns the pictures of the slow play.
+    SixelStream quit() {
+        s_->send("\x11");
+        EXPECT_EQ(s_->wait_exit(), 0);
+        s_->set_read_rate(0);
+        s_->wait_exit();  // reads what is left
+        SixelStream all = sixel_stream(s_->output());
+        all.pictures -= fast_pictures_;
+        return all;
+    }
+
+    std::unique_ptr<PtySession> s_;
+    int fast_pictures_ = 0;
+};
+
+TEST_F(SlowTerminal, DropsPicturesInsteadOfSlowingThePlay) {
+    ASSERT_NO_FATAL_FAILURE(start(false));
+    ASSERT_TRUE(play());
+    const SixelStream slow = quit();
+    // Played in its own time, about two pictures a second get through; a play held back by
+    // its pictures would write one for every frame.
+    EXPECT_LE(slow.pictures, kPlayFrames / 2);
+    EXPECT_GE(slow.pictures, 1);
+    EXPECT_EQ(slow.cut_off, 0);
+}
+
+TEST_F(SlowTerminal, WritesEveryPictureWholeWhenTheTerminalIsNonBlocking) {
+    ASSERT_NO_FATAL_FAILURE(start(true));
+    ASSERT_TRUE(play());
+    const SixelStream slow = quit();  // the way out is written whole too
+    EXPECT_GE(slow.pictures, 1);
+    EXPECT_EQ(slow.cut_off, 0);
+    EXPECT_FALSE(s_->term().alt_screen());
+    EXPECT_TRUE(s_->term().cursor_visible());
+}
 
 TEST(PicturePacing, ALateWaitLeavesThePictureOutUnlessItHasStoodTooLong) {
     using platform::draw_picture_now;

@@ -268,7 +268,8 @@ INSTANTIATE_TEST_SUITE_P(
     All, TerminalWayOut,
     ::testing::Values(WayOut{"CtrlQ", "\x11", 0, 0}, WayOut{"ProgramExit", "x", 0, 1},
                       WayOut{"Exception", "e", 0, 3}, WayOut{"SIGTERM", "", SIGTERM, 128 + 15},
-                      WayOut{"SIGHUP", "", SIGHUP, 128 + 1}, WayOut{"CtrlC", "\x03", 0, 128 + 2}),
+                      WayOut{"SIGHUP", "", SIGHUP, 128 + 1}, WayOut{"CtrlC", "\x03", 0, 128 + 2},
+                      WayOut{"SIGABRT", "", SIGABRT, 128 + 6}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

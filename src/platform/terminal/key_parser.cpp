@@ -11,6 +11,9 @@ namespace {
 constexpr char kEsc = 0x1B;
 constexpr std::size_t kLongestReply = 4096;
 
+// What parse_csi and parse_ss3 return for a sequence that is no key and no reply.
+constexpr std::size_t kNoKey = static_cast<std::size_t>(-1);
+
 constexpr std::uint8_t kInsert = 0x52;
 constexpr std::uint8_t kDelete = 0x53;
 constexpr std::uint8_t kShiftTab = 0x0F;
@@ -19,18 +22,6 @@ constexpr std::uint8_t kCtrlAt = 0x03;
 std::uint8_t function_key(int n) {  // F1..F12
     return n <= 10 ? static_cast<std::uint8_t>(scan::kF1 + n - 1)
                    : static_cast<std::uint8_t>(scan::kF11 + n - 11);
-}
-
-// The scan codes that Alt gives with a letter or digit on the PC keyboard.
-std::uint8_t alt_scan(unsigned char c) {
-    static constexpr std::uint8_t kLetters[26] = {
-        0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-        0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-    if (c >= 'a' && c <= 'z') return kLetters[c - 'a'];
-    if (c >= 'A' && c <= 'Z') return kLetters[c - 'A'];
-    if (c >= '1' && c <= '9') return static_cast<std::uint8_t>(0x78 + (c - '1'));
-    if (c == '0') return 0x81;
-    return 0;
 }
 
 // "ESC [ n ~" of VT220 and xterm (and rxvt's ^ $ @ for modified keys).
@@ -157,23 +148,15 @@ std::size_t KeyParser::parse_one(Output& out, bool final) {
         return 1;
     }
     const auto next = static_cast<unsigned char>(held_[1]);
-    if (next == '[' || next == 'O') {
-        std::size_t used = next == '[' ? parse_csi(out, final) : parse_ss3(out);
-        if (used != 0) return used;
-        if (!final) return 0;
-        if (held_.size() == 2) {
-            // Nothing followed in time: Alt with '[' or 'O', as the PC has it.
-            out.keys.push_back(extended(next == '[' ? 0x1A : 0x18));
-            return 2;
-        }
-        return held_.size();  // a sequence broken off: dropped
-    }
     if (next == '_' && expecting_replies_) return parse_string(out);
-    if (std::uint8_t alt = alt_scan(next)) {
-        out.keys.push_back(extended(alt));
-        return 2;
+    if (next == '[' || next == 'O') {
+        const std::size_t used = next == '[' ? parse_csi(out, final) : parse_ss3(out);
+        if (used == 0 && !final) return 0;
+        if (used != 0 && used != kNoKey) return used;
     }
-    // Esc, and then a byte that begins no sequence: that byte is parsed as itself.
+    // The PC has no Meta key, and Esc typed just before another key arrives with it in one
+    // read; so whatever is no known sequence is the Esc key, and the bytes after it are
+    // parsed as typed.
     out.keys.push_back(character(27));
     return 1;
 }
@@ -183,7 +166,8 @@ std::size_t KeyParser::parse_csi(Output& out, bool final) {
     if (held_.size() >= 3 && held_[2] == '[') {
         if (held_.size() < 4) return 0;
         char c = held_[3];
-        if (c >= 'A' && c <= 'E') out.keys.push_back(extended(function_key(c - 'A' + 1)));
+        if (c < 'A' || c > 'E') return kNoKey;
+        out.keys.push_back(extended(function_key(c - 'A' + 1)));
         return 4;
     }
     std::size_t i = 2;
@@ -193,7 +177,7 @@ std::size_t KeyParser::parse_csi(Output& out, bool final) {
         if (c >= 0x30 && c <= 0x3F) {
             params += static_cast<char>(c);
         } else if (c < 0x20 || c > 0x7E) {
-            return i;  // broken off by another byte: what came so far is dropped
+            return kNoKey;  // broken off by another byte
         } else if (c >= 0x40) {
             break;
         }
@@ -201,11 +185,13 @@ std::size_t KeyParser::parse_csi(Output& out, bool final) {
     }
     if (i >= held_.size()) {
         // rxvt ends a shifted key with '$', which is no final byte elsewhere.
-        if (!(final && held_.back() == '$')) return 0;
+        if (!final) return 0;
+        if (held_.back() != '$') return kNoKey;
         i = held_.size() - 1;
     }
     const char fin = held_[i];
     const std::size_t used = i + 1;
+    // Answers to queries, however late they come, are not taken for typed keys.
     if (!params.empty() && (params[0] == '?' || params[0] == '>')) {
         if (params[0] == '?' && fin == 'c') {
             out.replies.push_back(
@@ -217,16 +203,16 @@ std::size_t KeyParser::parse_csi(Output& out, bool final) {
     std::uint8_t key = 0;
     if (fin == '~' || fin == '$' || fin == '^' || fin == '@') {
         key = tilde_key(n[0]);
-    } else if (fin == 't') {
-        if (n.size() >= 3 && n[0] == 6) {
-            out.replies.push_back({TerminalReply::Kind::cell_size, {n[1], n[2]}, {}});
-        }
+    } else if (fin == 't' && n.size() >= 3 && n[0] == 6) {
+        out.replies.push_back({TerminalReply::Kind::cell_size, {n[1], n[2]}, {}});
+        return used;
     } else if (fin == 'Z') {
         key = kShiftTab;
     } else {
         key = letter_key(fin);
     }
-    if (key != 0) out.keys.push_back(extended(key));
+    if (key == 0) return kNoKey;
+    out.keys.push_back(extended(key));
     return used;
 }
 
@@ -239,6 +225,8 @@ std::size_t KeyParser::parse_ss3(Output& out) {
         out.keys.push_back(character(13));  // keypad Enter in application mode
     } else if (std::uint8_t key = letter_key(fin)) {
         out.keys.push_back(extended(key));
+    } else {
+        return kNoKey;
     }
     return i + 1;
 }

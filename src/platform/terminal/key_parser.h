@@ -2,7 +2,9 @@
 // Turns the bytes a terminal sends into the PC's keys: characters, and the escape sequences
 // of xterm, VT220, rxvt and the Linux console into extended keys with their scan codes. A
 // sequence cut short is held until more bytes come or the caller's time-out says it was
-// typed as it stands (a lone Esc). Replies to the terminal queries are told apart too.
+// typed as it stands (a lone Esc). ESC before anything that is no known sequence is the Esc
+// key, followed by the keys of the bytes after it. Replies to the terminal queries are told
+// apart too.
 
 #include <string>
 #include <vector>
@@ -38,7 +40,8 @@ class KeyParser {
 
   private:
     // Parses one token at the start of held_; returns the bytes it took, or 0 when the
-    // token is not complete yet (with final set, only for a reply still on its way).
+    // token is not complete yet (with final set, only for a reply still on its way). The
+    // sequence parsers return kNoKey (see the .cpp) for a sequence that is no key.
     std::size_t parse_one(Output& out, bool final);
     std::size_t parse_csi(Output& out, bool final);
     std::size_t parse_ss3(Output& out);

@@ -3,7 +3,7 @@
 // hold the play back: at a wait whose deadline has already passed, the picture is left out
 // (the next frame's wait draws the newest one), and the timing goes on as it is. So that a
 // play that is late at every frame still moves, a picture is drawn at the latest this long
-// after the last.
+// after the last one's write has ended.
 
 #include <cstdint>
 

@@ -98,7 +98,8 @@ class TerminalBackend final : public Backend {
     bool picture_valid_ = false;
     bool kitty_shown_ = false;
     std::uint64_t picture_version_ = 0;
-    std::int64_t picture_ms_ = 0;
+    std::int64_t picture_ms_ = 0;   // when the last picture's write ended
+    bool picture_written_ = false;  // the output being written has a picture
     KeyParser parser_;
     std::int64_t esc_deadline_ = -1;
     int cols_ = TextScreen::kColumns, rows_ = TextScreen::kRows;
@@ -208,17 +209,7 @@ void TerminalBackend::invalidate_all() {
 void TerminalBackend::write_out(const std::string& bytes) {
     if (bytes.empty()) return;
     tty_session::set_writing(true);
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t n = ::write(out_fd_, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            break;  // the terminal is gone; reading will tell
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
+    tty_session::write_all(out_fd_, bytes.data(), bytes.size());
     tty_session::set_writing(false);
 }
 
@@ -241,11 +232,12 @@ void TerminalBackend::present_picture(std::int64_t deadline_ms) {
     }
     picture_valid_ = true;
     picture_version_ = vga.version();
-    picture_ms_ = now;
+    picture_written_ = true;
 }
 
 void TerminalBackend::present(std::int64_t deadline_ms) {
     out_.clear();
+    picture_written_ = false;
     if (bell_pending_) {
         out_ += '\a';
         bell_pending_ = false;
@@ -282,6 +274,9 @@ void TerminalBackend::present(std::int64_t deadline_ms) {
         }
     }
     write_out(out_);
+    // Timed from the end of the write: a slow terminal gets a picture forced on it only after
+    // it has been idle, so that its writes do not set the pace of the play.
+    if (picture_written_) picture_ms_ = now_ms();
 }
 
 void TerminalBackend::handle_events() {

@@ -1,6 +1,7 @@
 #include "platform/terminal/tty_session.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -38,18 +39,6 @@ constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr int kOtherSignals[] = {SIGTSTP, SIGCONT, SIGWINCH, SIGABRT};
 struct sigaction g_previous_end[std::size(kEndSignals)];
 struct sigaction g_previous_other[std::size(kOtherSignals)];
-
-void write_all(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-}
 
 void copy_sequence(char* dst, std::size_t& dst_size, const std::string& src) {
     dst_size = src.size() < kMaxSequence ? src.size() : kMaxSequence;
@@ -109,7 +98,10 @@ void on_other_signal(int sig) {
     } else if (sig == SIGABRT) {
         if (g_held) give_back();
         g_held = 0;
-        signal(SIGABRT, SIG_DFL);  // abort() raises again and ends the process
+        // Raised again with the default action, it ends the process as it would have; the
+        // signal is blocked here, so it is delivered as the handler returns.
+        signal(SIGABRT, SIG_DFL);
+        raise(SIGABRT);
     }
     errno = saved_errno;
 }
@@ -140,6 +132,23 @@ class BlockSignals {
 };
 
 }  // namespace
+
+void write_all(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (errno != EAGAIN && errno != EWOULDBLOCK) return;  // the terminal is gone
+            // Non-blocking (the flag is shared by everyone who has the terminal open):
+            // wait until it takes more. A terminal that hangs up meanwhile fails the write.
+            pollfd p{fd, POLLOUT, 0};
+            if (::poll(&p, 1, -1) < 0 && errno != EINTR) return;
+            continue;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
 
 bool take(int in_fd, int out_fd, const std::string& enter, const std::string& leave) {
     if (g_held) return true;

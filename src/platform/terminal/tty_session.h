@@ -3,6 +3,7 @@
 // the display, and the signals that must give the terminal back (or take it again) however
 // the process is interrupted. Process-wide, since signal handlers reach it; one at a time.
 
+#include <cstddef>
 #include <string>
 
 namespace platform::tty_session {
@@ -27,6 +28,10 @@ struct Events {
 };
 // What happened since the last call; empties the wake descriptor.
 Events take_events();
+
+// Writes all of data, waiting when the terminal is non-blocking and full; gives up when the
+// terminal is gone (reading tells). Async-signal-safe.
+void write_all(int fd, const char* data, std::size_t size);
 
 // A write() to the terminal is under way, which a signal's leave must finish off first.
 void set_writing(bool writing);
