@@ -155,8 +155,8 @@ std::size_t KeyParser::parse_one(Output& out, bool final) {
         if (used != 0 && used != kNoKey) return used;
     }
     // The PC has no Meta key, and Esc typed just before another key arrives with it in one
-    // read; so whatever is no known sequence is the Esc key, and the bytes after it are
-    // parsed as typed.
+    // read; so an Esc that begins no whole sequence is the Esc key, and the bytes after it
+    // are parsed as typed.
     out.keys.push_back(character(27));
     return 1;
 }
@@ -166,7 +166,7 @@ std::size_t KeyParser::parse_csi(Output& out, bool final) {
     if (held_.size() >= 3 && held_[2] == '[') {
         if (held_.size() < 4) return 0;
         char c = held_[3];
-        if (c < 'A' || c > 'E') return kNoKey;
+        if (c < 'A' || c > 'E') return 4;  // a key of no use here: dropped whole
         out.keys.push_back(extended(function_key(c - 'A' + 1)));
         return 4;
     }
@@ -211,8 +211,9 @@ std::size_t KeyParser::parse_csi(Output& out, bool final) {
     } else {
         key = letter_key(fin);
     }
-    if (key == 0) return kNoKey;
-    out.keys.push_back(extended(key));
+    // A whole sequence of a key the PC keyboard does not have (F13, Menu, ...) is dropped:
+    // taken as Esc, it would end the program.
+    if (key != 0) out.keys.push_back(extended(key));
     return used;
 }
 
@@ -225,8 +226,6 @@ std::size_t KeyParser::parse_ss3(Output& out) {
         out.keys.push_back(character(13));  // keypad Enter in application mode
     } else if (std::uint8_t key = letter_key(fin)) {
         out.keys.push_back(extended(key));
-    } else {
-        return kNoKey;
     }
     return i + 1;
 }
