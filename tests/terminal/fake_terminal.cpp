@@ -283,12 +283,12 @@ void FakeTerminal::csi(const std::string& params, char f) {
             sgr(p);
             break;
         case 'c':
-            answers_ += da1_answer;
+            answers_ += replies_.da1;
             break;
         case 't':
-            if (param(p, 0, 0) == 16 && cell_width > 0) {
-                answers_ += "\x1b[6;" + std::to_string(cell_height) + ";" +
-                            std::to_string(cell_width) + "t";
+            if (param(p, 0, 0) == 16 && replies_.cell_width > 0) {
+                answers_ += "\x1b[6;" + std::to_string(replies_.cell_height) + ";" +
+                            std::to_string(replies_.cell_width) + "t";
             }
             break;
         default:
@@ -415,7 +415,7 @@ void FakeTerminal::apc(const std::string& body) {
     auto keys = kitty_keys(control);
     const std::string action = keys.count("a") ? keys["a"] : "";
     if (action == "q") {
-        if (answers_kitty) answers_ += "\x1b_Gi=" + keys["i"] + ";OK\x1b\\";
+        if (replies_.kitty) answers_ += "\x1b_Gi=" + keys["i"] + ";OK\x1b\\";
         return;
     }
     if (action == "d") {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace term_test {
@@ -30,20 +31,25 @@ struct Picture {
     std::vector<std::uint32_t> rgb;      // 0xRRGGBB, width x height
 };
 
+// What the terminal answers to the queries. Fixed before the program starts: it asks as it
+// opens, possibly before the test has its first look at the terminal.
+struct TerminalAnswers {
+    std::string da1 = "\x1b[?62;22c";     // to the device attributes (empty: no answer)
+    bool kitty = false;                   // whether it answers the kitty graphics query
+    int cell_width = 0, cell_height = 0;  // answered to CSI 16 t when not 0
+};
+
 class FakeTerminal {
   public:
-    FakeTerminal(int cols, int rows) { resize(cols, rows); }
+    FakeTerminal(int cols, int rows, TerminalAnswers answers = {}) : replies_(std::move(answers)) {
+        resize(cols, rows);
+    }
 
     // A resize clears the screen in this emulator; the backend redraws everything anyway.
     void resize(int cols, int rows);
     void feed(const std::string& bytes);
     // What the terminal would send back to the program, since the last call.
     std::string take_answers();
-
-    // The answers the terminal gives to the device attributes and kitty graphics queries.
-    std::string da1_answer = "\x1b[?62;22c";
-    bool answers_kitty = false;
-    int cell_width = 0, cell_height = 0;  // answered to CSI 16 t when not 0
 
     int cols() const { return cols_; }
     int rows() const { return rows_; }
@@ -83,6 +89,7 @@ class FakeTerminal {
     bool cursor_visible_ = true;
     int bells_ = 0;
     std::size_t bytes_seen_ = 0;
+    TerminalAnswers replies_;
     std::string answers_;
 
     // Parser state.

@@ -88,7 +88,7 @@ bool same_settings(const termios& a, const termios& b) {
 }
 
 PtySession::PtySession(std::vector<std::string> args, const SessionOptions& o)
-    : term_(o.cols, o.rows) {
+    : term_(o.cols, o.rows, o.answers) {
     winsize ws{};
     ws.ws_col = static_cast<unsigned short>(o.cols);
     ws.ws_row = static_cast<unsigned short>(o.rows);

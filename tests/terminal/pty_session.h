@@ -24,6 +24,7 @@ struct SessionOptions {
     std::map<std::string, std::string> env;  // set for the program (empty value: unset)
     bool report_argument = true;             // the report descriptor's number as the last argument
     bool ignore_hangup = false;              // started with SIGHUP ignored, as nohup starts it
+    TerminalAnswers answers;                 // what the terminal answers to the program's queries
 };
 
 class PtySession {

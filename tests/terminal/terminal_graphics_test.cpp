@@ -189,14 +189,14 @@ TEST_P(TerminalGraphics, ShowsTheFramebufferWithTheMethodChosenAndTheTextScreenA
     o.env = {{"TERM", "xterm-256color"}, {"COLORTERM", c.truecolor ? "truecolor" : ""}};
     o.pixel_width = 80 * kCellWidth;
     o.pixel_height = 25 * kCellHeight;
+    o.answers.da1 = c.da1;
+    o.answers.kitty = c.kitty;
     std::vector<std::string> args = {TERMINAL_DRIVER, "actions"};
     if (!c.option.empty()) args.push_back(c.option);
     // A terminal that never answers is waited for only briefly; the choice does not
     // depend on it then.
     if (c.da1.empty()) args.push_back("--probe-timeout=150");
     PtySession s(args, o);
-    s.term().da1_answer = c.da1;
-    s.term().answers_kitty = c.kitty;
     auto first = s.report_line();
     ASSERT_TRUE(first && first->rfind("screen ", 0) == 0);
     s.send("w");
@@ -320,9 +320,9 @@ class SlowTerminal : public ::testing::Test {
         o.env = {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}};
         o.pixel_width = 80 * kCellWidth;
         o.pixel_height = 25 * kCellHeight;
+        o.answers.da1 = "\x1b[?62;4;22c";
         s_ = std::make_unique<PtySession>(
             std::vector<std::string>{TERMINAL_DRIVER, "actions", "--graphics=sixel"}, o);
-        s_->term().da1_answer = "\x1b[?62;4;22c";
         auto first = s_->report_line();
         ASSERT_TRUE(first && first->rfind("screen ", 0) == 0);
         if (non_blocking) s_->set_non_blocking();

@@ -27,11 +27,13 @@ class ZoetixInTerminal : public ::testing::Test {
         if (stat(kProgram.c_str(), &st) != 0) GTEST_SKIP() << "no program at " << kProgram;
     }
 
-    std::unique_ptr<PtySession> start(const std::string& dir, bool ignore_hangup = false) {
+    std::unique_ptr<PtySession> start(const std::string& dir, bool ignore_hangup = false,
+                                      const TerminalAnswers& answers = {}) {
         SessionOptions o;
         o.env = {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}};
         o.report_argument = false;
         o.ignore_hangup = ignore_hangup;
+        o.answers = answers;
         return std::make_unique<PtySession>(std::vector<std::string>{kProgram, dir}, o);
     }
 
@@ -77,8 +79,9 @@ TEST_F(ZoetixInTerminal, SigtermEndsWithStatus143AndTheTerminalAsItWas) {
 
 TEST_F(ZoetixInTerminal, HangupWhileTheTerminalIsAskedWhatItCanShowEndsWithStatus129) {
     dir_.file("ANIM.FLI");
-    auto s = start(dir_.path(), true);
-    s->term().da1_answer.clear();  // no answer: the program is still waiting when it hangs up
+    TerminalAnswers silent;
+    silent.da1.clear();  // no answer: the program is still waiting when it hangs up
+    auto s = start(dir_.path(), true, silent);
     ASSERT_TRUE(s->show_until([&] { return s->output().find("\x1b[c") != std::string::npos; }));
     s->hang_up();
     EXPECT_EQ(s->wait_exit(), 128 + SIGHUP);
