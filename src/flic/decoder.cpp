@@ -99,6 +99,9 @@ Error Decoder::decode_frame(const FrameChunk& frame) {
 }
 
 const std::uint8_t* Decoder::chunk_data(const Subchunk& chunk) {
+    // A chunk with no data has a place all the same: an empty buffer has none to give.
+    static constexpr std::uint8_t kNoData = 0;
+    if (chunk.data_size == 0) return &kNoData;
     const std::uint8_t* data = source_->view(chunk.data_offset(), chunk.data_size);
     if (data != nullptr) return data;
     if (buffer_.size() < chunk.data_size) {
