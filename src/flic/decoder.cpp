@@ -40,6 +40,12 @@ Error Decoder::open(Source& source) {
     return Error::ok;
 }
 
+void Decoder::start_from(const std::uint8_t* pixels, const Palette& palette) {
+    if (!image_) return;
+    std::memcpy(image_.get(), pixels, std::size_t{header_.width} * header_.height);
+    palette_ = palette;
+}
+
 void Decoder::clear() {
     decode_black(canvas());
     palette_.fill(0);

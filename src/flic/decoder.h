@@ -51,6 +51,11 @@ class Decoder {
     // too_short or damaged (frame 1 cannot be found).
     Error open(Source& source);
 
+    // Before the first frame: the picture and palette that frame 1 changes, in place of black,
+    // for a player that draws over what the screen already shows. `pixels` holds
+    // width() x height() indices.
+    void start_from(const std::uint8_t* pixels, const Palette& palette);
+
     const Header& header() const { return header_; }
     int width() const { return header_.width; }
     int height() const { return header_.height; }

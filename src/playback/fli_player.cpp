@@ -54,6 +54,13 @@ int fli_until(const char* name, int speed, FliUntil until) {
     if (flic::Error e = decoder.open(*file); e != flic::Error::ok) return player_code(e);
 
     platform::Platform& machine = platform::current();
+    // The player never changes the video mode: its first frame is drawn over whatever the
+    // screen shows (in a sequence, the last picture of the file before).
+    if (decoder.width() == platform::Vga::kWidth && decoder.height() == platform::Vga::kHeight) {
+        flic::Palette shown;
+        std::copy_n(machine.vga.palette(), shown.size(), shown.begin());
+        decoder.start_from(machine.vga.pixels(), shown);
+    }
     const int count = header.frames;
     if (count == 0) {
         wait_asking(machine, until, 0, 0, 0, platform::kForever);

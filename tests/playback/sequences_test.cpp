@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/state.h"
+#include "flicwriter/encode.h"
 #include "play_machine.h"
 #include "playback/playback.h"
 
@@ -148,6 +149,26 @@ TEST(Playall, FliFilesFollowOneAnotherOnTheSameScreen) {
     // Two frames drawn, and besides them only the switch in and the switch out.
     EXPECT_EQ(m.shown(), (V{11, 21}));
     EXPECT_EQ(m.machine->vga.version(), before + 4);
+}
+
+TEST(Playallo, AnFliFileIsDrawnOverThePictureOfTheFileBefore) {
+    PlayMachine m;
+    m.write("A.FLI", numbered_file(1, 1, true));
+    // B's only frame changes line 0 and sets no colour: the rest is A's picture and palette.
+    flicwriter::Image before(320, 200, 0), after(320, 200, 0);
+    std::fill_n(after.pixels.begin(), 320, std::uint8_t{2});
+    flicwriter::File b = fli_file(1, 7);
+    b.frames.assign(1, flicwriter::Frame{});
+    b.frames[0].chunks.push_back(*flicwriter::delta_fli(before, after));
+    m.write("B.FLI", b);
+    set_list({"A.FLI", "B.FLI"});
+    playallo();
+    ASSERT_EQ(m.frames().size(), 2u);
+    const platform::FrameRecord& a_shown = m.frames()[0];
+    const platform::FrameRecord& b_shown = m.frames()[1];
+    EXPECT_EQ(b_shown.pixels[0], 2);
+    EXPECT_EQ(b_shown.pixels[320 * 100], a_shown.pixels[320 * 100]);
+    EXPECT_EQ(b_shown.palette, a_shown.palette);
 }
 
 TEST(Playallo, EndReportIsTheLastFliResultOnly) {
