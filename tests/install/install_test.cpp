@@ -61,6 +61,8 @@ std::set<std::string> files_under(const fs::path& root) {
 const std::set<std::string> kInstalled = {
     "bin/zoetix",
     "bin/flicdump",
+    "share/man/man1/zoetix.1",
+    "share/man/man1/flicdump.1",
     "share/zoetix/demo/SHAPES.FLI",
     "share/zoetix/demo/SMALL.FLC",
     "share/zoetix/demo/LARGE.FLC",
@@ -113,6 +115,24 @@ TEST_F(Install, TheInstalledProgramsRunFromThePrefix) {
     EXPECT_EQ(listing.status, 0) << listing.err;
     for (const char* name : {"LARGE.FLC", "SHAPES.FLI", "SMALL.FLC"}) {
         EXPECT_NE(listing.out.find(name), std::string::npos) << listing.out;
+    }
+}
+
+TEST_F(Install, TheInstalledPagesAreReadByMan) {
+    if (std::system("command -v man >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "man is not installed (Debian package man-db)";
+    }
+    ASSERT_EQ(cmake_install(root_.path()).status, 0);
+    for (const char* page : {"zoetix.1", "flicdump.1"}) {
+        const std::string path = root_.path("share/man/man1/") + page;
+        Result r =
+            run(work_, "MANWIDTH=80 MANPAGER=cat LC_ALL=C.UTF-8 man --warnings -l " + quoted(path));
+        EXPECT_EQ(r.status, 0) << page << ": " << r.err;
+        EXPECT_EQ(r.err, "") << page << ": roff warnings";
+        for (const char* section : {"NAME", "SYNOPSIS", "OPTIONS", "EXIT STATUS"}) {
+            EXPECT_NE(r.out.find(std::string("\n") + section + "\n"), std::string::npos)
+                << page << " has no " << section;
+        }
     }
 }
 
