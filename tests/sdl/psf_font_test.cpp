@@ -177,7 +177,7 @@ TEST(ConsoleFont, AFontThatCannotBeReadNamesTheOption) {
 TEST(ConsoleFont, TheSystemFontHasTheCodePagesBlocksAndBoxes) {
     std::string error;
     auto font = load_console_font("", error);
-    if (!font) GTEST_SKIP() << error;
+    ASSERT_TRUE(font) << error;
     ASSERT_EQ(font->width(), 8);
     ASSERT_EQ(font->height(), 16);
     for (int y = 0; y < 16; ++y) EXPECT_EQ(font->row(219, y), 0xFFu) << "row " << y;
