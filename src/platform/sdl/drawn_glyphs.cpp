@@ -104,28 +104,17 @@ void draw_box(std::string_view arms, int width, int height, Cell& cell) {
     if (down == 2) cell.vline(cx, cy, bottom, false);
 
     // Single arms. Where the double line across them goes on both ways, a lone single arm
-    // stops at its nearer line; where it turns, the arm reaches its farther line.
+    // stops at its nearer line; where it turns, the arm reaches its farther line. `toward` is
+    // the arm's direction from its edge to the middle.
+    auto inner_end = [](int middle, int toward, bool meets_double, bool through, bool goes_on) {
+        if (!meets_double || goes_on) return middle;
+        return through ? middle - toward : middle + toward;
+    };
     const bool through_h = left == 2 && right == 2, through_v = up == 2 && down == 2;
-    if (up == 1) {
-        int end = cy;
-        if (double_h && down != 1) end = through_h ? cy - 1 : cy + 1;
-        cell.vline(cx, 0, end);
-    }
-    if (down == 1) {
-        int start = cy;
-        if (double_h && up != 1) start = through_h ? cy + 1 : cy - 1;
-        cell.vline(cx, start, bottom);
-    }
-    if (left == 1) {
-        int end = cx;
-        if (double_v && right != 1) end = through_v ? cx - 1 : cx + 1;
-        cell.hline(cy, 0, end);
-    }
-    if (right == 1) {
-        int start = cx;
-        if (double_v && left != 1) start = through_v ? cx + 1 : cx - 1;
-        cell.hline(cy, start, right_edge);
-    }
+    if (up == 1) cell.vline(cx, 0, inner_end(cy, 1, double_h, through_h, down == 1));
+    if (down == 1) cell.vline(cx, inner_end(cy, -1, double_h, through_h, up == 1), bottom);
+    if (left == 1) cell.hline(cy, 0, inner_end(cx, 1, double_v, through_v, right == 1));
+    if (right == 1) cell.hline(cy, inner_end(cx, -1, double_v, through_v, left == 1), right_edge);
 }
 
 // The shades repeat a four-pixel pattern along a row, shifted on every other row.
