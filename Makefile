@@ -1,14 +1,17 @@
 # make run [DIR=path] [ARGS=...]   build and start zoetix (on the demo animations by default)
 # make test                        build and run every test
 # make bench                       build and run the benchmarks
+# make install [PREFIX=/usr/local] [DESTDIR=...]   install zoetix, flicdump, their manual
+#                                  pages and the demo animations
 
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 DIR ?= $(BUILD)/demo
 ARGS ?=
+PREFIX ?= /usr/local
 
-.PHONY: all build run test bench clean
+.PHONY: all build run test bench install clean
 
 all: build
 
@@ -26,6 +29,10 @@ test: build
 
 bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+
+# DESTDIR, when set, is put before every installed path (for building a package).
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 clean:
 	rm -rf $(BUILD)

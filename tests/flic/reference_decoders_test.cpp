@@ -118,7 +118,8 @@ class Ffmpeg : public ReferenceTest {
   protected:
     void SetUp() override {
         if (!runs_ok("command -v ffmpeg >/dev/null 2>&1")) {
-            GTEST_SKIP() << "ffmpeg is not installed: no comparison with it";
+            GTEST_SKIP()
+                << "ffmpeg is not installed (Debian package ffmpeg): no comparison with it";
         }
     }
     // ffmpeg's rawvideo pal8 frames: the indices, then 256 entries of B, G, R, A.
@@ -225,7 +226,8 @@ class Pillow : public ReferenceTest {
     void SetUp() override {
         // Debian's own Python, which Debian's python3-pil belongs to.
         if (!runs_ok("/usr/bin/python3 -c 'import PIL' >/dev/null 2>&1")) {
-            GTEST_SKIP() << "Debian's python3-pil is not installed: no comparison with it";
+            GTEST_SKIP()
+                << "Pillow is not installed (Debian package python3-pil): no comparison with it";
         }
         std::ofstream(dir_ / "frames.py") << kPillowScript;
     }

@@ -119,7 +119,7 @@ TEST(PsfFont, Psf1GzippedWithTableAndWithout) {
     EXPECT_EQ(order.missing(), 0);
 }
 
-TEST(PsfFont, BlockElementsTheFontLacksAreDrawn) {
+TEST(PsfFont, LineAndBlockCharactersTheFontLacksAreDrawn) {
     std::string problem;
     auto font = parse_psf(psf2(2, {{'A'}, {0xFFFD}}), problem);
     ASSERT_TRUE(font) << problem;
@@ -132,8 +132,10 @@ TEST(PsfFont, BlockElementsTheFontLacksAreDrawn) {
         EXPECT_EQ(cells.row(0xDE, y), 0xF0u);               // right half
     }
     EXPECT_EQ(cells.row(0xB1, 0) ^ cells.row(0xB1, 1), 0xFFu) << "medium shade alternates";
+    EXPECT_EQ(cells.row(0xC4, 7), 0xFFu) << "a line across the cell's middle";
+    EXPECT_EQ(cells.row(0xC4, 0), 0u);
     // Other missing characters show the font's replacement glyph (glyph 1: 0b00000001).
-    EXPECT_EQ(cells.row(0xC4, 0), 0x80u);
+    EXPECT_EQ(cells.row('B', 0), 0x80u);
     EXPECT_GT(cells.missing(), 100);
 }
 
@@ -175,7 +177,7 @@ TEST(ConsoleFont, AFontThatCannotBeReadNamesTheOption) {
 TEST(ConsoleFont, TheSystemFontHasTheCodePagesBlocksAndBoxes) {
     std::string error;
     auto font = load_console_font("", error);
-    if (!font) GTEST_SKIP() << error;
+    ASSERT_TRUE(font) << error;
     ASSERT_EQ(font->width(), 8);
     ASSERT_EQ(font->height(), 16);
     for (int y = 0; y < 16; ++y) EXPECT_EQ(font->row(219, y), 0xFFu) << "row " << y;

@@ -1,5 +1,6 @@
 #pragma once
-// A private X server and the console font for each window test; skips when either is missing.
+// A private X server and the console font for each window test; skips when the X server or
+// xdotool, which types the keys, is missing.
 
 #include <gtest/gtest.h>
 
@@ -22,9 +23,12 @@ class WindowTest : public ::testing::Test {
         std::string why;
         x_ = XSession::start(why);
         if (!x_) GTEST_SKIP() << "no X server for the window: " << why;
+        if (std::system("command -v xdotool >/dev/null 2>&1") != 0) {
+            GTEST_SKIP() << "xdotool is not installed (Debian package xdotool)";
+        }
         std::string error;
         font_ = platform::sdl::load_console_font("", error);
-        if (!font_) GTEST_SKIP() << error;
+        ASSERT_TRUE(font_) << error;
     }
 
     // Starts a program on the private display, with no sound card unless extra_env names one.

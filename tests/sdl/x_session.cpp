@@ -81,7 +81,7 @@ std::unique_ptr<XSession> XSession::start(std::string& why_not) {
     close(fds[1]);
     if (rc != 0) {
         close(fds[0]);
-        why_not = "Xvfb is not installed";
+        why_not = "Xvfb is not installed (Debian package xvfb)";
         return nullptr;
     }
     std::unique_ptr<XSession> session(new XSession);

@@ -25,8 +25,8 @@ class ZoetixWindowTest : public WindowTest {
         if (!std::filesystem::exists(kZoetix)) GTEST_SKIP() << kZoetix << " is not built";
     }
 
-    unsigned long start_zoetix() {
-        zoetix_ = start({kZoetix, "--display=sdl", dir_.path()});
+    unsigned long start_zoetix(std::vector<std::string> extra_env = {}) {
+        zoetix_ = start({kZoetix, "--display=sdl", dir_.path()}, std::move(extra_env));
         auto window = x_->window_of(zoetix_->pid(), std::chrono::seconds(10));
         EXPECT_TRUE(window.has_value()) << "no window appeared";
         return window.value_or(0);

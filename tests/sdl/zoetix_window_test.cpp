@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/sdl/builtin_font.h"
 #include "zoetix_window_fixture.h"
 
 namespace zoetix::testing {
@@ -70,6 +71,20 @@ TEST_F(ZoetixMainScreenTest, ClosingTheWindowInTheChooserAlsoEndsWithStatus0) {
     ASSERT_TRUE(
         wait_for_screen(window, expected_after(platform::KeyScript().key('d')).screen).empty());
     ASSERT_TRUE(x_->close_window(window));
+    EXPECT_EQ(zoetix_->wait(10s), 0);
+}
+
+// A machine with no console font installed: the window opens all the same and draws the
+// frame's characters, lines and blocks with the program's own font.
+TEST_F(ZoetixMainScreenTest, WithNoConsoleFontTheBuiltInFontDrawsTheScreen) {
+    TempDir no_fonts;
+    RunResult want = expected_after({});
+    unsigned long window = start_zoetix({"ZOETIX_FONT_PATH=" + no_fonts.path()});
+    ASSERT_NE(window, 0u) << "the window did not open without a console font";
+    font_ = platform::sdl::builtin_font();
+    auto found = wait_for_screen(window, want.screen);
+    EXPECT_TRUE(found.empty()) << describe(found);
+    ASSERT_TRUE(x_->send_keys(window, {"Escape"}));
     EXPECT_EQ(zoetix_->wait(10s), 0);
 }
 

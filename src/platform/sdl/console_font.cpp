@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <filesystem>
-#include <functional>
+#include <span>
+#include <string_view>
 
 #include "platform/cp437.h"
+#include "platform/sdl/builtin_font.h"
+#include "platform/sdl/drawn_glyphs.h"
 
 namespace platform::sdl {
 
@@ -17,49 +21,6 @@ constexpr std::array kFontDirs = {"/usr/share/consolefonts", "/usr/share/kbd/con
 // Fonts drawn after the IBM VGA font with the widest code page 437 coverage come first.
 constexpr std::array kPreferred = {"default8x16.psfu.gz", "default8x16.psf.gz", "Uni2-VGA16.psf.gz",
                                    "Lat15-VGA16.psf.gz", "Uni1-VGA16.psf.gz"};
-
-std::uint32_t full_row(int width) {
-    return width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1;
-}
-
-// The shading patterns and half blocks of code page 437, for fonts that lack them.
-std::optional<std::function<std::uint32_t(int x_width, int y, int height)>> block_element(
-    std::uint8_t ch) {
-    auto pattern = [](std::uint32_t even, std::uint32_t odd) {
-        return [=](int w, int y, int) {
-            std::uint32_t bits = (y % 2 == 0) ? even : odd;
-            std::uint32_t row = 0;
-            for (int x = 0; x < w; ++x) row |= ((bits >> (x % 4)) & 1u) << x;
-            return row;
-        };
-    };
-    switch (ch) {
-        case 0xB0:
-            return pattern(0b0100, 0b0001);
-        case 0xB1:
-            return pattern(0b1010, 0b0101);
-        case 0xB2:
-            return pattern(0b1011, 0b1110);
-        case 0xDB:
-            return [](int w, int, int) { return full_row(w); };
-        case 0xDC:
-            return [](int w, int y, int h) { return y >= h / 2 ? full_row(w) : 0u; };
-        case 0xDD:
-            return [](int w, int, int) { return full_row((w + 1) / 2); };
-        case 0xDE:
-            return [](int w, int, int) { return full_row(w) & ~full_row((w + 1) / 2); };
-        case 0xDF:
-            return [](int w, int y, int h) { return y < h / 2 ? full_row(w) : 0u; };
-        default:
-            return std::nullopt;
-    }
-}
-
-std::string join_dirs() {
-    std::string s;
-    for (const char* d : kFontDirs) s += (s.empty() ? "" : ", ") + std::string(d);
-    return s;
-}
 
 bool is_font_name(const std::string& name) {
     for (const char* ext : {".psf", ".psf.gz", ".psfu", ".psfu.gz"}) {
@@ -105,18 +66,41 @@ CellFont CellFont::from_psf(const PsfFont& font) {
         } else if (auto it = font.glyph_of.find(cp); it != font.glyph_of.end()) {
             glyph = it->second;
         }
+        std::span<std::uint32_t> rows(cells.rows_.data() + ch * font.height, font.height);
         if (glyph) {
             glyph_rows(*glyph, ch);
-        } else if (auto element = block_element(ch)) {
-            for (int y = 0; y < font.height; ++y) {
-                cells.rows_[ch * font.height + y] = (*element)(font.width, y, font.height);
-            }
-        } else if (cp != 0x00A0) {
+        } else if (!draw_geometric_glyph(ch, font.width, font.height, rows) && cp != 0x00A0) {
             ++cells.missing_;
             if (stand_in) glyph_rows(*stand_in, ch);
         }
     }
     return cells;
+}
+
+CellFont CellFont::from_rows(int width, int height, std::vector<std::uint32_t> rows) {
+    CellFont cells;
+    cells.width_ = width;
+    cells.height_ = height;
+    cells.rows_ = std::move(rows);
+    cells.rows_.resize(256 * static_cast<std::size_t>(height));
+    return cells;
+}
+
+std::vector<std::string> console_font_dirs() {
+    std::vector<std::string> dirs;
+    const char* named = std::getenv("ZOETIX_FONT_PATH");
+    if (named == nullptr) {
+        dirs.assign(kFontDirs.begin(), kFontDirs.end());
+        return dirs;
+    }
+    std::string_view rest = named;
+    while (!rest.empty()) {
+        auto colon = rest.find(':');
+        std::string_view dir = rest.substr(0, colon);
+        if (!dir.empty()) dirs.emplace_back(dir);
+        rest = colon == std::string_view::npos ? std::string_view{} : rest.substr(colon + 1);
+    }
+    return dirs;
 }
 
 std::optional<CellFont> load_console_font(const std::string& path, std::string& error) {
@@ -129,9 +113,10 @@ std::optional<CellFont> load_console_font(const std::string& path, std::string& 
         }
         return CellFont::from_psf(*psf);
     }
+    const std::vector<std::string> dirs = console_font_dirs();
     std::error_code ec;
     for (const char* name : kPreferred) {
-        for (const char* dir : kFontDirs) {
+        for (const auto& dir : dirs) {
             std::filesystem::path p = std::filesystem::path(dir) / name;
             if (!std::filesystem::is_regular_file(p, ec)) continue;
             if (auto font = load_8x16(p)) return font;
@@ -139,7 +124,7 @@ std::optional<CellFont> load_console_font(const std::string& path, std::string& 
     }
     // Any other 8x16 font, the one that shows the most of code page 437.
     std::optional<CellFont> best;
-    for (const char* dir : kFontDirs) {
+    for (const auto& dir : dirs) {
         std::vector<std::filesystem::path> names;
         for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
             std::string name = entry.path().filename().string();
@@ -154,9 +139,7 @@ std::optional<CellFont> load_console_font(const std::string& path, std::string& 
         }
     }
     if (best) return best;
-    error = "no 8x16 console font found in " + join_dirs() +
-            "; install console-setup or kbd, or name a PSF font with --font=FILE";
-    return std::nullopt;
+    return builtin_font();
 }
 
 }  // namespace platform::sdl

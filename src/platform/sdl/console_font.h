@@ -1,6 +1,6 @@
 #pragma once
-// The text screen's font: one glyph for each CP437 byte, taken from a console font file and
-// found on the system when none is named.
+// The text screen's font: one glyph for each CP437 byte, taken from a console font file,
+// found on the system when none is named, or the program's own when the system has none.
 
 #include <cstdint>
 #include <optional>
@@ -14,8 +14,10 @@ namespace platform::sdl {
 class CellFont {
   public:
     // Glyphs by the font's unicode table, or in the font's own order (the PC's) without one.
-    // Block elements the font lacks are drawn here, since they are plain geometry.
+    // Line and block characters the font lacks are drawn here, since they are plain geometry.
     static CellFont from_psf(const PsfFont& font);
+    // Glyphs given as rows: height of them for each of the 256 bytes, bit x pixel x.
+    static CellFont from_rows(int width, int height, std::vector<std::uint32_t> rows);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -31,8 +33,13 @@ class CellFont {
     int missing_ = 0;
 };
 
-// The font named by path, or with path empty the best 8x16 console font installed.
-// nullopt and a one-line error naming --font when there is none.
+// The directories searched for console fonts: those named in ZOETIX_FONT_PATH (separated by
+// colons) when it is set, else where kbd and console-setup install them.
+std::vector<std::string> console_font_dirs();
+
+// The font named by path; with path empty, the best 8x16 console font installed, or the
+// built-in font when there is none. nullopt and a one-line error naming --font when the
+// named font cannot be read.
 std::optional<CellFont> load_console_font(const std::string& path, std::string& error);
 
 }  // namespace platform::sdl
