@@ -32,13 +32,15 @@ std::string text(const fs::path& path) {
 
 class Flicdump : public testing::Test {
   protected:
-    Result run(const std::string& args) {
-        const std::string command = quoted(FLICDUMP) + " " + args + " >" + quoted(dir_ / "stdout") +
+    // Standard output goes to `stdout_path`, by default a file that r.out then holds.
+    Result run(const std::string& args, const std::string& stdout_path = "") {
+        const std::string command = quoted(FLICDUMP) + " " + args + " >" +
+                                    (stdout_path.empty() ? quoted(dir_ / "stdout") : stdout_path) +
                                     " 2>" + quoted(dir_ / "stderr");
         const int raw = std::system(command.c_str());
         Result r;
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = text(dir_ / "stdout");
+        if (stdout_path.empty()) r.out = text(dir_ / "stdout");
         r.err = text(dir_ / "stderr");
         return r;
     }
@@ -169,6 +171,27 @@ TEST_F(Flicdump, DecodeErrorKeepsTheRecordsBeforeIt) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "flicdump: " + (dir_ / "a.flc").string() + ": frame 5: file too short\n");
     EXPECT_EQ(bytes("out").size(), 4 * (768 + 60u));
+}
+
+// A full disk, in each of the three ways of writing, and an output that cannot be made.
+TEST_F(Flicdump, AnOutputThatCannotBeWrittenIsReportedWithItsReason) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
+    const std::string file = put(animation(true), "a.flc");
+    const std::string full = "No space left on device";
+    struct Case {
+        std::string args;
+        std::string stdout_path;
+        std::string message;
+    };
+    for (const Case& c : {Case{file + " /dev/full", "", "/dev/full: " + full},
+                          Case{file + " -", "/dev/full", "standard output: " + full},
+                          Case{"--info " + file, "/dev/full", "standard output: " + full},
+                          Case{file + " " + path("none/out"), "",
+                               (dir_ / "none/out").string() + ": No such file or directory"}}) {
+        const Result r = run(c.args, c.stdout_path);
+        EXPECT_EQ(r.status, 1) << c.args;
+        EXPECT_EQ(r.err, "flicdump: " + c.message + "\n") << c.args;
+    }
 }
 
 TEST_F(Flicdump, BadArgumentsShowTheUsage) {

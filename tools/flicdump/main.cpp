@@ -7,6 +7,7 @@
 #include <string>
 
 #include "dump.h"
+#include "output.h"
 #include "stdio_source.h"
 
 namespace {
@@ -67,16 +68,21 @@ int main(int argc, char** argv) {
     flicdump::StdioSource source(in);
     int status = 0;
     if (info) {
-        if (flic::Error e = flicdump::print_info(source, stdout); e != flic::Error::ok) {
+        flicdump::Output out = flicdump::Output::standard_output();
+        if (flic::Error e = flicdump::print_info(source, out); e != flic::Error::ok) {
             std::fprintf(stderr, "flicdump: %s: %s\n", in_path, flic::error_text(e));
+            status = 1;
+        }
+        if (!out.finish()) {
+            flicdump::report_failure(out);
             status = 1;
         }
     }
     if (status == 0 && out_path != nullptr) {
-        const bool to_stdout = std::strcmp(out_path, "-") == 0;
-        std::FILE* out = to_stdout ? stdout : std::fopen(out_path, "wb");
-        if (out == nullptr) {
-            std::fprintf(stderr, "flicdump: %s: %s\n", out_path, std::strerror(errno));
+        flicdump::Output out = std::strcmp(out_path, "-") == 0 ? flicdump::Output::standard_output()
+                                                               : flicdump::Output::create(out_path);
+        if (out.failed()) {
+            flicdump::report_failure(out);
             std::fclose(in);
             return 1;
         }
@@ -91,8 +97,8 @@ int main(int argc, char** argv) {
             }
             status = 1;
         }
-        if (std::fflush(out) != 0 || (!to_stdout && std::fclose(out) != 0)) {
-            std::fprintf(stderr, "flicdump: %s: %s\n", out_path, std::strerror(errno));
+        if (!out.finish()) {
+            flicdump::report_failure(out);
             status = 1;
         }
     }
