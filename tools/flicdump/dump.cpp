@@ -1,11 +1,12 @@
 #include "dump.h"
 
 #include <cinttypes>
-#include <vector>
+#include <string>
 
 #include "flic/chunks.h"
 #include "flic/decoder.h"
 #include "flic/header.h"
+#include "rgb_palette.h"
 
 namespace flicdump {
 
@@ -96,15 +97,11 @@ flic::Error write_records(flic::Source& source, const Selection& selection, Outp
     const bool counted = selection.frames >= 0;
     const long records = counted ? selection.frames : frames + (selection.ring ? 1 : 0);
     const std::size_t area = static_cast<std::size_t>(decoder.width()) * decoder.height();
-    std::vector<std::uint8_t> rgb(768);
     for (frame = 1; frame <= records; ++frame) {
         if (flic::Error e = decoder.next_frame(); e != flic::Error::ok) return e;
         // Without a ring frame the frame after the last is frame 1 again: not a ring record.
         if (!counted && frame > frames && !decoder.is_ring()) break;
-        const flic::Palette& palette = decoder.palette();
-        for (std::size_t i = 0; i < rgb.size(); ++i) {
-            rgb[i] = static_cast<std::uint8_t>((palette[i] << 2) | (palette[i] >> 4));
-        }
+        const RgbPalette rgb = widened(decoder.palette());
         if (!out.write(rgb.data(), rgb.size()) || !out.write(decoder.pixels(), area)) break;
     }
     frame = 0;
