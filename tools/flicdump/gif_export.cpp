@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "changed_area.h"
@@ -30,6 +31,41 @@ struct ColorMap {
 
     ColorMapObject* map;
 };
+
+// An index that no changed pixel of the rectangle uses, or NO_TRANSPARENT_COLOR.
+int free_index(const FrameChange& change, const ShownFrame& frame, const Rect& area) {
+    std::array<bool, 256> used{};
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        const std::size_t row = std::size_t(y) * frame.width;
+        for (int x = area.x; x < area.x + area.width; ++x) {
+            if (change.changed(row + x)) used[frame.pixels[row + x]] = true;
+        }
+    }
+    const auto unused = std::find(used.begin(), used.end(), false);
+    return unused == used.end() ? NO_TRANSPARENT_COLOR : static_cast<int>(unused - used.begin());
+}
+
+// How many bytes giflib packs `pixels` (the rectangle's, row by row) into, at the export's code
+// size (8 bits): a GIF of them written to nowhere and counted. SIZE_MAX when that fails.
+std::size_t packed_size(std::vector<std::uint8_t>& pixels, const Rect& area) {
+    std::size_t count = 0;
+    const auto counter = [](GifFileType* gif, const GifByteType*, int length) {
+        *static_cast<std::size_t*>(gif->UserData) += static_cast<std::size_t>(length);
+        return length;
+    };
+    int error = 0;
+    GifFileType* gif = EGifOpen(&count, counter, &error);
+    if (gif == nullptr) return SIZE_MAX;
+    const ColorMap map(RgbPalette{});
+    bool ok = map.map != nullptr &&
+              EGifPutScreenDesc(gif, area.width, area.height, 8, 0, map.map) == GIF_OK &&
+              EGifPutImageDesc(gif, 0, 0, area.width, area.height, false, nullptr) == GIF_OK;
+    for (int y = 0; ok && y < area.height; ++y) {
+        ok = EGifPutLine(gif, pixels.data() + std::size_t(y) * area.width, area.width) == GIF_OK;
+    }
+    ok = EGifCloseFile(gif, &error) == GIF_OK && ok;
+    return ok ? count : SIZE_MAX;
+}
 
 }  // namespace
 
@@ -135,23 +171,35 @@ bool GifExport::put_image(const ShownFrame& frame, std::uint64_t delay) {
         return put_unchanged(delay);
     }
 
-    // Pixels that stay as they are may be left out (transparent), which packs better, when
-    // an index is free: one that no changed pixel of the rectangle uses.
-    int transparent = NO_TRANSPARENT_COLOR;
-    if (frame.number != 1) {
-        std::array<bool, 256> used{};
-        for (int y = area.y; y < area.y + area.height; ++y) {
-            const std::size_t row = std::size_t(y) * width_;
-            for (int x = area.x; x < area.x + area.width; ++x) {
-                if (change.changed(row + x)) used[frame.pixels[row + x]] = true;
+    // The rectangle as it is, and with the pixels that stay as they were left out (made
+    // transparent) where an index is free for that: one that no changed pixel uses. Holes pack
+    // better where a little changed in a large rectangle, worse where the changes are scattered
+    // among pixels that kept, so of the two the smaller is written.
+    const int free = frame.number == 1 ? NO_TRANSPARENT_COLOR : free_index(change, frame, area);
+    whole_.resize(std::size_t(area.width) * area.height);
+    for (int y = 0; y < area.height; ++y) {
+        std::copy_n(frame.pixels + std::size_t(area.y + y) * width_ + area.x, area.width,
+                    whole_.begin() + std::size_t(y) * area.width);
+    }
+    bool holes = false;
+    if (free != NO_TRANSPARENT_COLOR) {
+        holes_ = whole_;
+        for (int y = 0; y < area.height; ++y) {
+            const std::size_t row = std::size_t(area.y + y) * width_ + area.x;
+            for (int x = 0; x < area.width; ++x) {
+                if (!change.changed(row + x)) {
+                    holes_[std::size_t(y) * area.width + x] = static_cast<std::uint8_t>(free);
+                }
             }
         }
-        const auto unused = std::find(used.begin(), used.end(), false);
-        if (unused != used.end()) transparent = static_cast<int>(unused - used.begin());
+        holes = packed_size(holes_, area) < packed_size(whole_, area);
     }
+    std::vector<std::uint8_t>& pixels = holes ? holes_ : whole_;
 
     const std::uint64_t first = std::min(delay, kMaxDelay);
-    if (!put_control(static_cast<std::uint16_t>(first), transparent)) return false;
+    if (!put_control(static_cast<std::uint16_t>(first), holes ? free : NO_TRANSPARENT_COLOR)) {
+        return false;
+    }
     const bool local = frame.palette != global_;
     const ColorMap map(frame.palette);
     if (local && map.map == nullptr) return fail_gif(E_GIF_ERR_NOT_ENOUGH_MEM);
@@ -159,16 +207,9 @@ bool GifExport::put_image(const ShownFrame& frame, std::uint64_t delay) {
                          local ? map.map : nullptr) == GIF_ERROR) {
         return fail_gif(gif_->Error);
     }
-    line_.resize(area.width);
-    for (int y = area.y; y < area.y + area.height; ++y) {
-        const std::size_t row = std::size_t(y) * width_;
-        for (int x = 0; x < area.width; ++x) {
-            const std::size_t i = row + area.x + x;
-            line_[x] = transparent == NO_TRANSPARENT_COLOR || change.changed(i)
-                           ? frame.pixels[i]
-                           : static_cast<std::uint8_t>(transparent);
-        }
-        if (EGifPutLine(gif_, line_.data(), area.width) == GIF_ERROR) {
+    for (int y = 0; y < area.height; ++y) {
+        if (EGifPutLine(gif_, pixels.data() + std::size_t(y) * area.width, area.width) ==
+            GIF_ERROR) {
             return fail_gif(gif_->Error);
         }
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The frames as an animated GIF89a that loops forever, lossless: each frame the smallest
-// rectangle that changed since the one before, drawn over it ("do not dispose"), with the
-// frame's palette as a local colour table where it is not the first frame's.
+// rectangle that changed since the one before, drawn over it ("do not dispose"), the pixels in
+// it that kept made transparent where that packs smaller, with the frame's palette as a local
+// colour table where it is not the first frame's, and the file's timing.
 
 #include <cstdint>
 #include <memory>
@@ -45,7 +46,8 @@ class GifExport final : public FrameSink {
     RgbPalette global_{};
     std::vector<std::uint8_t> previous_;  // the picture the GIF shows now
     RgbPalette previous_palette_{};
-    std::vector<std::uint8_t> line_;
+    std::vector<std::uint8_t> whole_;  // the changed rectangle
+    std::vector<std::uint8_t> holes_;  // the same, with what kept left out
     std::string failure_;
 };
 
