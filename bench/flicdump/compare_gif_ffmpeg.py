@@ -76,7 +76,8 @@ def exactness(frames, wanted):
     if wrong:
         notes.append("%d of %d frames differ" % (wrong, min(len(frames), len(wanted))))
     if len(frames) < len(wanted):
-        notes.append("%d frames missing" % (len(wanted) - len(frames)))
+        notes.append("%d frame%s missing" % (len(wanted) - len(frames),
+                                             "" if len(wanted) - len(frames) == 1 else "s"))
     elif len(frames) > len(wanted):
         notes.append("%d frame%s more" % (len(frames) - len(wanted),
                                           "" if len(frames) - len(wanted) == 1 else "s"))
