@@ -9,6 +9,9 @@
 #include <sstream>
 
 #include "flicdump/gif_delays.h"
+#ifdef FLICDUMP_HAVE_PNG
+#include "flicdump/png_export.h"
+#endif
 #include "flicdump_fixture.h"
 #include "flicwriter/animation.h"
 #include "flicwriter/encode.h"
@@ -463,6 +466,7 @@ TEST_F(Export, AnOutputThatCannotBeWrittenIsReportedWithItsReason) {
     struct Failure {
         std::string args;
         std::string message;
+        std::string stdout_path = "";
     };
     std::vector<Failure> failures = {
         {"--gif " + path("none/out.gif"),
@@ -470,16 +474,40 @@ TEST_F(Export, AnOutputThatCannotBeWrittenIsReportedWithItsReason) {
         {"--png " + path("plain"), (dir_ / "plain").string() + ": Not a directory"},
         {"--png " + path("none/png"), (dir_ / "none/png").string() + ": No such file or directory"},
         {"--png " + path("taken"), (dir_ / "taken/0002.png").string() + ": Is a directory"},
+        {"--gif " + file, (dir_ / "a.flc").string() + ": is the file being read"},
+        {"--frames 2 " + file, (dir_ / "a.flc").string() + ": is the file being read"},
     };
     if (fs::exists("/dev/full")) {
         failures.push_back({"--gif /dev/full", "/dev/full: No space left on device"});
+        failures.push_back({"--gif -", "standard output: No space left on device", "/dev/full"});
     }
+    const auto before = bytes("a.flc");
     for (const Failure& f : failures) {
-        const Result r = run(f.args + " " + file);
+        const Result r = run(f.args + " " + file, f.stdout_path);
         EXPECT_EQ(r.status, 1) << f.args;
         EXPECT_EQ(r.err, "flicdump: " + f.message + "\n") << f.args;
     }
+    EXPECT_TRUE(bytes("a.flc") == before);
 }
+
+TEST_F(Export, GifToStandardOutput) {
+    const std::string file =
+        put(flicwriter::make_animation(pictures(5, 4, 3, 90), Mix{}, 40), "a.flc");
+    ASSERT_EQ(run("--gif " + path("out.gif") + " " + file).status, 0);
+    const Result r = run("--gif - " + file);
+    EXPECT_EQ(r.status, 0);
+    const auto gif = bytes("out.gif");
+    EXPECT_TRUE(std::vector<std::uint8_t>(r.out.begin(), r.out.end()) == gif);
+}
+
+#ifdef FLICDUMP_HAVE_PNG
+// Names of one width, so that they sort in play order, also past frame 9999.
+TEST(PngNames, AreNumberedInOneWidth) {
+    EXPECT_EQ(flicdump::PngExport("/nonexistent/d", 9999).path(7), "/nonexistent/d/0007.png");
+    EXPECT_EQ(flicdump::PngExport("/nonexistent/d", 10000).path(7), "/nonexistent/d/00007.png");
+    EXPECT_EQ(flicdump::PngExport("/nonexistent/d", 65535).path(65535), "/nonexistent/d/65535.png");
+}
+#endif
 
 TEST_F(Export, AnEmptyImageHasNothingToExport) {
     File file;

@@ -70,7 +70,7 @@ std::size_t packed_size(std::vector<std::uint8_t>& pixels, const Rect& area) {
 }  // namespace
 
 GifExport::GifExport(const std::string& path, const flic::Header& header)
-    : out_(Output::create(path)),
+    : out_(path == "-" ? Output::standard_output() : Output::create(path)),
       width_(header.width),
       height_(header.height),
       delays_(header.is_flc() ? GifDelays::Unit::millisecond : GifDelays::Unit::jiffy) {

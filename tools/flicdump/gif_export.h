@@ -20,8 +20,8 @@ namespace flicdump {
 
 class GifExport final : public FrameSink {
   public:
-    // Creates the file at `path` for frames of the header's size and timing; failure() is
-    // set when it could not be.
+    // Creates the file at `path` ("-": standard output) for frames of the header's size and
+    // timing; failure() is set when it could not be.
     GifExport(const std::string& path, const flic::Header& header);
     ~GifExport() override;
 

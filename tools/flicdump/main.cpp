@@ -1,6 +1,8 @@
 // flicdump: shows what a FLIC file holds and writes its decoded frames as raw records, an
 // animated GIF or PNG files.
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -30,8 +32,8 @@ const char kUsage[] =
     "  --ring         add the ring frame\n"
     "  --frames N     write N frames in play order, looping past the last frame as a player does\n"
 #ifdef FLICDUMP_HAVE_GIF
-    "  --gif OUT.gif  write frames 1 to the last to OUT.gif, an animated GIF that loops for\n"
-    "                 ever, with every picture and colour exact and the file's timing\n"
+    "  --gif OUT.gif  write frames 1 to the last to OUT.gif ('-': standard output), an animated\n"
+    "                 GIF that loops for ever, every picture and colour exact, the file's timing\n"
 #else
     "  --gif OUT.gif  not in this build: it was made without giflib (Debian: libgif-dev)\n"
 #endif
@@ -56,6 +58,12 @@ int not_built(const char* option, const char* library, const char* package) {
     return 2;
 }
 #endif
+
+bool is_same_file(std::FILE* file, const char* path) {
+    struct stat open_one, named;
+    return ::fstat(fileno(file), &open_one) == 0 && ::stat(path, &named) == 0 &&
+           open_one.st_dev == named.st_dev && open_one.st_ino == named.st_ino;
+}
 
 void report_decode_error(const char* in_path, long frame, flic::Error e) {
     if (frame > 0) {
@@ -167,6 +175,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "flicdump: %s: %s\n", in_path,
                      flic::error_text(flic::Error::cannot_open));
         return 1;
+    }
+    // An output that is the file being read would be emptied before it is read.
+    for (const char* path : {out_path, gif_path}) {
+        if (path != nullptr && std::strcmp(path, "-") != 0 && is_same_file(in, path)) {
+            std::fprintf(stderr, "flicdump: %s: is the file being read\n", path);
+            std::fclose(in);
+            return 1;
+        }
     }
     flicdump::StdioSource source(in);
     int status = 0;
