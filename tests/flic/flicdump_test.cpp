@@ -1,57 +1,14 @@
 // flicdump, run as a command on files in a temporary directory.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
-
+#include "flicdump_fixture.h"
 #include "flicwriter/animation.h"
 #include "flicwriter/encode.h"
 #include "support.h"
 
 namespace flictest {
 namespace {
-
-namespace fs = std::filesystem;
-using flicwriter::File;
-
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string quoted(const std::string& s) {
-    return "'" + s + "'";
-}
-
-std::string text(const fs::path& path) {
-    const auto bytes = read_file(path);
-    return {bytes.begin(), bytes.end()};
-}
-
-class Flicdump : public testing::Test {
-  protected:
-    Result run(const std::string& args) {
-        const std::string command = quoted(FLICDUMP) + " " + args + " >" + quoted(dir_ / "stdout") +
-                                    " 2>" + quoted(dir_ / "stderr");
-        const int raw = std::system(command.c_str());
-        Result r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = text(dir_ / "stdout");
-        r.err = text(dir_ / "stderr");
-        return r;
-    }
-    std::string put(const File& file, const std::string& name) {
-        const fs::path path = dir_ / name;
-        EXPECT_TRUE(flicwriter::save(flicwriter::write_file(file), path.c_str()));
-        return quoted(path.string());
-    }
-    std::string path(const std::string& name) { return quoted((dir_ / name).string()); }
-    std::vector<std::uint8_t> bytes(const std::string& name) { return read_file(dir_ / name); }
-
-    TempDir dir_;
-};
 
 std::vector<flicwriter::Picture> pictures(int count) {
     std::vector<flicwriter::Picture> out;
@@ -169,6 +126,27 @@ TEST_F(Flicdump, DecodeErrorKeepsTheRecordsBeforeIt) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "flicdump: " + (dir_ / "a.flc").string() + ": frame 5: file too short\n");
     EXPECT_EQ(bytes("out").size(), 4 * (768 + 60u));
+}
+
+// A full disk, in each of the three ways of writing, and an output that cannot be made.
+TEST_F(Flicdump, AnOutputThatCannotBeWrittenIsReportedWithItsReason) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
+    const std::string file = put(animation(true), "a.flc");
+    const std::string full = "No space left on device";
+    struct Case {
+        std::string args;
+        std::string stdout_path;
+        std::string message;
+    };
+    for (const Case& c : {Case{file + " /dev/full", "", "/dev/full: " + full},
+                          Case{file + " -", "/dev/full", "standard output: " + full},
+                          Case{"--info " + file, "/dev/full", "standard output: " + full},
+                          Case{file + " " + path("none/out"), "",
+                               (dir_ / "none/out").string() + ": No such file or directory"}}) {
+        const Result r = run(c.args, c.stdout_path);
+        EXPECT_EQ(r.status, 1) << c.args;
+        EXPECT_EQ(r.err, "flicdump: " + c.message + "\n") << c.args;
+    }
 }
 
 TEST_F(Flicdump, BadArgumentsShowTheUsage) {

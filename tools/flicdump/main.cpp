@@ -1,27 +1,124 @@
-// flicdump: shows what a FLIC file holds and writes its decoded frames as raw records.
+// flicdump: shows what a FLIC file holds and writes its decoded frames as raw records, an
+// animated GIF or PNG files.
+
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "dump.h"
+#include "frame_export.h"
+#include "output.h"
 #include "stdio_source.h"
+#ifdef FLICDUMP_HAVE_GIF
+#include "gif_export.h"
+#endif
+#ifdef FLICDUMP_HAVE_PNG
+#include "png_export.h"
+#endif
 
 namespace {
 
 const char kUsage[] =
-    "usage: flicdump [--info] [--frames N] [--ring] FILE [OUT]\n"
-    "  --info      print the header and every frame chunk's offset, size, delay and chunks\n"
-    "  OUT         write each frame (768 bytes of R, G, B, then the palette indices row by\n"
-    "              row) to OUT, '-' for standard output: frames 1 to the last by default\n"
-    "  --ring      add the ring frame\n"
-    "  --frames N  write N frames in play order, looping past the last frame as a player does\n";
+    "usage: flicdump [--info] [--frames N] [--ring] [--gif OUT.gif] [--png DIR] FILE [OUT]\n"
+    "  --info         print the header and every frame chunk's offset, size, delay and chunks\n"
+    "  OUT            write each frame (768 bytes of R, G, B, then the palette indices row by\n"
+    "                 row) to OUT, '-' for standard output: frames 1 to the last by default\n"
+    "  --ring         add the ring frame\n"
+    "  --frames N     write N frames in play order, looping past the last frame as a player does\n"
+#ifdef FLICDUMP_HAVE_GIF
+    "  --gif OUT.gif  write frames 1 to the last to OUT.gif ('-': standard output), an animated\n"
+    "                 GIF that loops for ever, every picture and colour exact, the file's timing\n"
+#else
+    "  --gif OUT.gif  not in this build: it was made without giflib (Debian: libgif-dev)\n"
+#endif
+#ifdef FLICDUMP_HAVE_PNG
+    "  --png DIR      write frames 1 to the last as DIR/0001.png, DIR/0002.png, ...: 8-bit\n"
+    "                 indexed PNGs with each frame's palette, exact\n"
+#else
+    "  --png DIR      not in this build: it was made without libpng (Debian: libpng-dev)\n"
+#endif
+    ;
 
 int usage() {
     std::fputs(kUsage, stderr);
     return 2;
+}
+
+#if !defined(FLICDUMP_HAVE_GIF) || !defined(FLICDUMP_HAVE_PNG)
+// An option this build leaves out.
+int not_built(const char* option, const char* library, const char* package) {
+    std::fprintf(stderr, "flicdump: %s is not in this build: it was made without %s (Debian: %s)\n",
+                 option, library, package);
+    return 2;
+}
+#endif
+
+bool is_same_file(std::FILE* file, const char* path) {
+    struct stat open_one, named;
+    return ::fstat(fileno(file), &open_one) == 0 && ::stat(path, &named) == 0 &&
+           open_one.st_dev == named.st_dev && open_one.st_ino == named.st_ino;
+}
+
+void report_decode_error(const char* in_path, long frame, flic::Error e) {
+    if (frame > 0) {
+        std::fprintf(stderr, "flicdump: %s: frame %ld: %s\n", in_path, frame, flic::error_text(e));
+    } else {
+        std::fprintf(stderr, "flicdump: %s: %s\n", in_path, flic::error_text(e));
+    }
+}
+
+// Frames 1..n to the GIF and PNG exports asked for, in one pass; the exit status.
+int run_exports(flic::Source& source, const char* in_path, [[maybe_unused]] const char* gif_path,
+                [[maybe_unused]] const char* png_dir) {
+    flic::Decoder decoder;
+    if (flic::Error e = decoder.open(source); e != flic::Error::ok) {
+        report_decode_error(in_path, 0, e);
+        return 1;
+    }
+    const flic::Header& header = decoder.header();
+    if (header.frames > 0 && (header.width == 0 || header.height == 0)) {
+        std::fprintf(stderr, "flicdump: %s: the image is empty (%ux%u): nothing to export\n",
+                     in_path, header.width, header.height);
+        return 1;
+    }
+    std::vector<std::unique_ptr<flicdump::FrameSink>> sinks;
+#ifdef FLICDUMP_HAVE_GIF
+    if (gif_path != nullptr)
+        sinks.push_back(std::make_unique<flicdump::GifExport>(gif_path, header));
+#endif
+#ifdef FLICDUMP_HAVE_PNG
+    if (png_dir != nullptr)
+        sinks.push_back(std::make_unique<flicdump::PngExport>(png_dir, header.frames));
+#endif
+    int status = 0;
+    std::vector<flicdump::FrameSink*> ready;
+    for (const auto& sink : sinks) {
+        if (sink->failure().empty()) {
+            ready.push_back(sink.get());
+        } else {
+            std::fprintf(stderr, "flicdump: %s\n", sink->failure().c_str());
+            status = 1;
+        }
+    }
+    if (ready.empty()) return status;
+    long frame = 0;
+    if (flic::Error e = flicdump::export_frames(decoder, ready, frame); e != flic::Error::ok) {
+        report_decode_error(in_path, frame, e);
+        status = 1;
+    }
+    for (flicdump::FrameSink* sink : ready) {
+        if (!sink->finish()) {
+            std::fprintf(stderr, "flicdump: %s\n", sink->failure().c_str());
+            status = 1;
+        }
+    }
+    return status;
 }
 
 }  // namespace
@@ -31,6 +128,8 @@ int main(int argc, char** argv) {
     flicdump::Selection selection;
     const char* in_path = nullptr;
     const char* out_path = nullptr;
+    const char* gif_path = nullptr;
+    const char* png_dir = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--info") {
@@ -43,6 +142,16 @@ int main(int argc, char** argv) {
             const long n = std::strtol(argv[++i], &end, 10);
             if (*argv[i] == '\0' || *end != '\0' || n < 0 || errno != 0) return usage();
             selection.frames = n;
+        } else if (arg == "--gif" && i + 1 < argc) {
+#ifndef FLICDUMP_HAVE_GIF
+            return not_built("--gif", "giflib", "libgif-dev");
+#endif
+            gif_path = argv[++i];
+        } else if (arg == "--png" && i + 1 < argc) {
+#ifndef FLICDUMP_HAVE_PNG
+            return not_built("--png", "libpng", "libpng-dev");
+#endif
+            png_dir = argv[++i];
         } else if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
@@ -56,7 +165,10 @@ int main(int argc, char** argv) {
             return usage();
         }
     }
-    if (in_path == nullptr || (!info && out_path == nullptr)) return usage();
+    if (in_path == nullptr ||
+        (!info && out_path == nullptr && gif_path == nullptr && png_dir == nullptr)) {
+        return usage();
+    }
 
     std::FILE* in = std::fopen(in_path, "rb");
     if (in == nullptr) {
@@ -64,37 +176,48 @@ int main(int argc, char** argv) {
                      flic::error_text(flic::Error::cannot_open));
         return 1;
     }
+    // An output that is the file being read would be emptied before it is read.
+    for (const char* path : {out_path, gif_path}) {
+        if (path != nullptr && std::strcmp(path, "-") != 0 && is_same_file(in, path)) {
+            std::fprintf(stderr, "flicdump: %s: is the file being read\n", path);
+            std::fclose(in);
+            return 1;
+        }
+    }
     flicdump::StdioSource source(in);
     int status = 0;
     if (info) {
-        if (flic::Error e = flicdump::print_info(source, stdout); e != flic::Error::ok) {
+        flicdump::Output out = flicdump::Output::standard_output();
+        if (flic::Error e = flicdump::print_info(source, out); e != flic::Error::ok) {
             std::fprintf(stderr, "flicdump: %s: %s\n", in_path, flic::error_text(e));
+            status = 1;
+        }
+        if (!out.finish()) {
+            flicdump::report_failure(out);
             status = 1;
         }
     }
     if (status == 0 && out_path != nullptr) {
-        const bool to_stdout = std::strcmp(out_path, "-") == 0;
-        std::FILE* out = to_stdout ? stdout : std::fopen(out_path, "wb");
-        if (out == nullptr) {
-            std::fprintf(stderr, "flicdump: %s: %s\n", out_path, std::strerror(errno));
+        flicdump::Output out = std::strcmp(out_path, "-") == 0 ? flicdump::Output::standard_output()
+                                                               : flicdump::Output::create(out_path);
+        if (out.failed()) {
+            flicdump::report_failure(out);
             std::fclose(in);
             return 1;
         }
         long frame = 0;
-        const flic::Error e = flicdump::write_records(source, selection, out, frame);
-        if (e != flic::Error::ok) {
-            if (frame > 0) {
-                std::fprintf(stderr, "flicdump: %s: frame %ld: %s\n", in_path, frame,
-                             flic::error_text(e));
-            } else {
-                std::fprintf(stderr, "flicdump: %s: %s\n", in_path, flic::error_text(e));
-            }
+        if (flic::Error e = flicdump::write_records(source, selection, out, frame);
+            e != flic::Error::ok) {
+            report_decode_error(in_path, frame, e);
             status = 1;
         }
-        if (std::fflush(out) != 0 || (!to_stdout && std::fclose(out) != 0)) {
-            std::fprintf(stderr, "flicdump: %s: %s\n", out_path, std::strerror(errno));
+        if (!out.finish()) {
+            flicdump::report_failure(out);
             status = 1;
         }
+    }
+    if (status == 0 && (gif_path != nullptr || png_dir != nullptr)) {
+        status = run_exports(source, in_path, gif_path, png_dir);
     }
     std::fclose(in);
     return status;
