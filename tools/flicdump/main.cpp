@@ -43,6 +43,7 @@ const char kUsage[] =
 #else
     "  --png DIR      not in this build: it was made without libpng (Debian: libpng-dev)\n"
 #endif
+    "  --help, -h     show this summary\n"
     ;
 
 int usage() {
