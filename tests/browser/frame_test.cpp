@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 #include "app/state.h"
 #include "browser/frame.h"
@@ -34,9 +35,9 @@ const FrameText kFrame[] = {
     {44, 15, "  T      ", kLightRed},
     {53, 15, "Tag/Untag A FLI", kRed},
     {44, 16, "  G      ", kLightRed},
-    {53, 16, "Play All Tagged FLIs Once", kRed},
+    {53, 16, "Play All Tagged FLIs-Repeat", kRed},
     {44, 17, "  B      ", kLightRed},
-    {53, 17, "Play All Tagged FLIs-Repeat", kRed},
+    {53, 17, "Play All Tagged FLIs Once", kRed},
     {44, 18, "  U      ", kLightRed},
     {53, 18, "Untag All FLIs", kRed},
     {44, 19, "  K      ", kLightRed},
@@ -66,6 +67,22 @@ TEST_F(Frame, EveryTextStandsAtItsPlaceInItsColours) {
         for (std::size_t i = 0; i < n; ++i) {
             EXPECT_EQ(run_.cell(t.col + static_cast<int>(i), t.row).attr, t.attr) << i;
         }
+    }
+}
+
+// G loops each tagged file until a key and B plays each once: the legend says so beside
+// each letter, wherever the row it stands on.
+TEST_F(Frame, EachTaggedPlayLetterStandsBesideWhatItDoes) {
+    const std::pair<char, const char*> does[] = {{'G', "Play All Tagged FLIs-Repeat"},
+                                                 {'B', "Play All Tagged FLIs Once"}};
+    for (const auto& [letter, words] : does) {
+        SCOPED_TRACE(letter);
+        int found = 0;
+        for (int row = 12; row <= 19; ++row) {
+            if (run_.cell(46, row).ch == letter) found = row;
+        }
+        ASSERT_NE(found, 0);
+        EXPECT_EQ(run_.text_at(53, found, std::strlen(words) + 1), std::string(words) + " ");
     }
 }
 
