@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <unordered_set>
 #include <vector>
@@ -209,11 +210,16 @@ int DosFs::setdisk(int) {
 }
 
 int DosFs::unlink(const char* path) {
+    // As DOS sets it: ENOENT when no entry has the name, EACCES when it may not be deleted.
+    errno = ENOENT;
     if (path == nullptr) return -1;
     const auto parsed = dospath::parse(path);
     if (!parsed || parsed->components.empty()) return -1;
     const std::string& last = parsed->components.back();
-    if (last == "." || last == "..") return -1;
+    if (last == "." || last == "..") {
+        errno = EACCES;
+        return -1;
+    }
     const auto directory = dosresolve::walk(
         parsed->from_root ? "/" : host_cwd_,
         std::span(parsed->components).first(parsed->components.size() - 1), aliases_);
@@ -223,7 +229,11 @@ int DosFs::unlink(const char* path) {
     dosdir::Fd dir(dosdir::open_directory(*directory));
     if (!dir.ok()) return -1;
     const auto found = dosdir::find(dir.get(), last, aliases_.of_directory(dir.get()));
-    if (!found || !dosdir::is_deletable(dir.get(), found->host)) return -1;
+    if (!found) return -1;
+    if (!dosdir::is_deletable(dir.get(), found->host)) {
+        errno = EACCES;
+        return -1;
+    }
     // The name may have been given to another file since it was looked up.
     if (dosalias::identity_of(dir.get(), found->host) != found->id) return -1;
     return unlinkat(dir.get(), found->host.c_str(), 0) == 0 ? 0 : -1;

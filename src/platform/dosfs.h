@@ -61,7 +61,8 @@ class DosFs {
     // 0 = A:. Makes the drive current when it exists; returns the number of drives.
     int setdisk(int drive);
     int getdisk() const { return 2; }
-    // Deletes a plain file the user may write, the very entry the name stands for; 0 or -1.
+    // Deletes a plain file the user may write, the very entry the name stands for; 0, or -1
+    // with errno ENOENT when no entry has the name and EACCES when it may not be deleted.
     int unlink(const char* path);
 
     // The host path of a DOS path, each component resolved through the names and aliases of

@@ -12,6 +12,7 @@
 #include "app/state.h"
 #include "browser/commands.h"
 #include "browser/deletion.h"
+#include "browser/scan.h"
 #include "platform/dos.h"
 #include "screen_reading.h"
 
@@ -252,44 +253,78 @@ TEST_F(Failed, NextKeyClearsTheMessageAndIsNoCommand) {
     EXPECT_EQ(cursor_row(after), 3);
 }
 
-// The list as a scan left it, with a file deleted from disk since.
-TEST(FailedAlone, FileGoneBehindTheProgramsBackStaysListed) {
+// The list as a scan left it, then a file removed behind the program's back: K, y on it
+// has nothing left to do on disk, so the name leaves the list exactly as a deletion takes
+// it, with no message. Tags F005 = 1, F002 = 2, F004 = 3, F001 = 4 as above.
+struct Gone {
+    const char* what;
+    int names;
+    int gone;  // slot removed from disk and deleted
+    int page;  // shown when K is pressed
+    int row;   // the cursor row then
+    int page_after;
+    int row_after;
+};
+
+const Gone kGone[] = {
+    {"a tagged file in the middle of a page", 6, 2, 1, 2, 1, 2},
+    {"the last name of the list moves the cursor up", 6, 6, 1, 6, 1, 5},
+    {"the only name of page 2 shows page 1", 20, 20, 2, 1, 1, 1},
+};
+
+class GoneBehindTheProgramsBack : public ::testing::TestWithParam<Gone> {};
+
+TEST_P(GoneBehindTheProgramsBack, NameLeavesTheListAsADeletionTakesIt) {
+    const Gone& g = GetParam();
     TempDir dir;
-    dir.file("HERE.FLI");
-    for (bool with_next_key : {false, true}) {
-        platform::KeyScript keys;
-        keys.key('y');
-        if (with_next_key) keys.key('x');
-        Machine m(dir.path(), std::move(keys));
-        reset_state();
-        std::strcpy(flilist[1], "GONE.FLI");
-        std::strcpy(flilist[2], "HERE.FLI");
-        flitag[1] = 1;
-        ft = 2;
-        count2 = 3;
-        yy = 1;
-        pagenum = 1;
-        pages = 1;
-        count = 19;
-        int next = 0;
-        try {
-            next = killit();
-        } catch (const platform::ScriptEnded&) {
-            ASSERT_FALSE(with_next_key);
-            EXPECT_EQ(m.text_at(1, 23, 22), "Cannot delete GONE.FLI");
-        }
-        if (with_next_key) {
-            EXPECT_EQ(next, kInPlace);
-            EXPECT_EQ(m.text_at(1, 23, 29), std::string(29, ' '));
-        }
-        EXPECT_STREQ(flilist[1], "GONE.FLI");
-        EXPECT_STREQ(flilist[2], "HERE.FLI");
-        EXPECT_EQ(count2, 3);
-        EXPECT_EQ(flitag[1], 1);
-        EXPECT_EQ(ft, 2);
-        EXPECT_TRUE(fs::exists(fs::path(dir.path()) / "HERE.FLI"));
+    numbered_files(dir, g.names);
+    Machine m(dir.path(), script({ch('y')}));
+    reset_state();
+    scan();
+    ASSERT_EQ(count2, g.names + 1);
+    const int tagged[] = {5, 2, 4, 1};
+    for (int t = 0; t < 4; ++t) flitag[tagged[t]] = t + 1;
+    ft = 5;
+    fs::remove(fs::path(dir.path()) / numbered(g.gone));
+    pagenum = g.page;
+    add = 19 * (g.page - 1);
+    yy = g.row;
+    pages = (g.names + 18) / 19;
+    count = 19;
+    ASSERT_EQ(yy + add, g.gone);
+    const int next = killit();
+    EXPECT_EQ(next, g.page_after == g.page ? kNoScan : kInPlace);
+    EXPECT_EQ(count2, g.names);
+    for (int s = 1; s < g.names; ++s) {
+        EXPECT_EQ(flilist[s], numbered(s < g.gone ? s : s + 1)) << s;
+    }
+    EXPECT_EQ(flilist[g.names][0], 0);
+    // The tags close up over the gone file's number, as a deletion's do.
+    std::map<int, std::string> order;
+    for (int s = 1; s < kSlots; ++s) {
+        if (flitag[s] == 0) continue;
+        ASSERT_LT(s, count2);
+        order[flitag[s]] = flilist[s];
+    }
+    std::map<int, std::string> expected;
+    int number = 1;
+    for (int t : tagged) {
+        if (t != g.gone) expected[number++] = numbered(t);
+    }
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(ft, number);
+    EXPECT_EQ(pagenum, g.page_after);
+    EXPECT_EQ(yy, g.row_after);
+    // No message and no beep; the next pass, or the page just drawn, clears the prompt.
+    EXPECT_EQ(m.text_at(1, 23, 13).find("Cannot"), std::string::npos);
+    EXPECT_TRUE(m.backend().tones().empty());
+    for (int s = 1; s <= g.names; ++s) {
+        EXPECT_EQ(fs::exists(fs::path(dir.path()) / numbered(s)), s != g.gone) << s;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Browser, GoneBehindTheProgramsBack, ::testing::ValuesIn(kGone),
+                         [](const auto& info) { return case_name(info.param.what); });
 
 // Only the listed file goes, by its host name through its alias.
 TEST(Deletion, AliasDeletesExactlyItsHostFile) {
