@@ -53,12 +53,21 @@ TEST(Deletion, PromptInYellowAndBlinkingWhite) {
     EXPECT_TRUE(on_disk(dir, 2));
 }
 
-class Refusal : public ::testing::TestWithParam<platform::Key> {};
+struct Answer {
+    const char* what;
+    platform::Key key;
+};
+
+void PrintTo(const Answer& a, std::ostream* os) {
+    *os << a.what;
+}
+
+class Refusal : public ::testing::TestWithParam<Answer> {};
 
 TEST_P(Refusal, LeavesDiskListAndCursorAndBlanksThePrompt) {
     TempDir dir;
     numbered_files(dir, 25);
-    Keys ks{kRight, kDown, ch('T'), kUp, ch('K'), GetParam()};
+    Keys ks{kRight, kDown, ch('T'), kUp, ch('K'), GetParam().key};
     RunResult r = run_zoetix({}, dir.path(), script(ks));
     EXPECT_FALSE(r.status.has_value());
     expect_prompt_blank(r);
@@ -73,8 +82,12 @@ TEST_P(Refusal, LeavesDiskListAndCursorAndBlanksThePrompt) {
 
 // Left arrives as 0 and 75: its second code must not open the prompt again as a K.
 INSTANTIATE_TEST_SUITE_P(Browser, Refusal,
-                         ::testing::Values(ch('n'), ch('N'), kEsc, kEnter, ch(' '), ch('k'), kLeft,
-                                           kDown));
+                         ::testing::Values(Answer{"lower-case n", ch('n')},
+                                           Answer{"capital N", ch('N')}, Answer{"Esc", kEsc},
+                                           Answer{"Enter", kEnter}, Answer{"Space", ch(' ')},
+                                           Answer{"lower-case k", ch('k')}, Answer{"Left", kLeft},
+                                           Answer{"Down", kDown}),
+                         [](const auto& info) { return case_name(info.param.what); });
 
 struct Case {
     const char* what;
@@ -98,6 +111,10 @@ const Case kCases[] = {
     {"the only name of page 11 goes to page 10", 191, {ch('9'), kRight, kRight}, 191, 10, 1, 10},
     {"on the last page, not its last name", 24, {kRight, kDown}, 21, 2, 2, 2},
 };
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class Delete : public ::testing::TestWithParam<Case> {};
 
@@ -131,7 +148,7 @@ TEST_P(Delete, FileGoesFromDiskAndListAndTheCursorStaysOnAName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Browser, Delete, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         [](const auto& info) { return case_name(info.param.what); });
 
 TEST(Deletion, CapitalYAndDeletingTwiceInARow) {
     TempDir dir;
@@ -164,31 +181,57 @@ Keys tag_four() {
 TEST(Deletion, TagsFollowTheirFiles) {
     struct Tagged {
         const char* what;
+        Keys tags;  // on six numbered files
         Keys to;
         std::map<int, std::string> order;
         int ft;
+        Keys untagged;  // afterwards, to a file with no tag, on this row
+        int row;
     };
     const Tagged cases[] = {
         {"a tagged file in the middle of the order",
+         tag_four(),
          {kHome, kDown},
          {{1, "F005.FLI"}, {2, "F004.FLI"}, {3, "F001.FLI"}},
-         4},
-        {"the file tagged last", {kHome}, {{1, "F005.FLI"}, {2, "F002.FLI"}, {3, "F004.FLI"}}, 4},
+         4,
+         {kEnd},
+         5},
+        {"the file tagged last",
+         tag_four(),
+         {kHome},
+         {{1, "F005.FLI"}, {2, "F002.FLI"}, {3, "F004.FLI"}},
+         4,
+         {kEnd},
+         5},
         {"the file tagged first",
+         tag_four(),
          {kHome, kDown, kDown, kDown, kDown},
          {{1, "F002.FLI"}, {2, "F004.FLI"}, {3, "F001.FLI"}},
-         4},
+         4,
+         {kEnd},
+         5},
         {"an untagged file before tagged ones",
+         tag_four(),
          {kHome, kDown, kDown},
          {{1, "F005.FLI"}, {2, "F002.FLI"}, {3, "F004.FLI"}, {4, "F001.FLI"}},
+         5,
+         {kEnd},
          5},
+        // The last listed name's number closes up too.
+        {"a file tagged before the last name of the list",
+         {ch('T'), kEnd, ch('T')},
+         {kHome},
+         {{1, "F006.FLI"}},
+         2,
+         {kHome},
+         1},
     };
     for (const Tagged& t : cases) {
         SCOPED_TRACE(t.what);
         TempDir dir;
         numbered_files(dir, 6);
-        RunResult r =
-            run_zoetix({}, dir.path(), script(tag_four() + t.to + Keys{ch('K'), ch('y')}));
+        const Keys deletion = t.tags + t.to + Keys{ch('K'), ch('y')};
+        RunResult r = run_zoetix({}, dir.path(), script(deletion));
         EXPECT_EQ(tag_order(r), t.order);
         EXPECT_EQ(ft, t.ft);
         // The state agrees with the screen, and no number is left on a freed slot.
@@ -197,9 +240,13 @@ TEST(Deletion, TagsFollowTheirFiles) {
             ASSERT_LT(s, count2);
             EXPECT_EQ(t.order.at(flitag[s]), flilist[s]);
         }
-        // The next tag gets the next number.
-        RunResult more = run_zoetix({}, dir.path(), script({kEnd, ch('T')}));
-        EXPECT_EQ(word_at(more, 20, 5), "1");
+        // In the same run, the next file tagged gets the next number.
+        TempDir again;
+        numbered_files(again, 6);
+        RunResult more =
+            run_zoetix({}, again.path(), script(deletion + t.untagged + Keys{ch('T')}));
+        EXPECT_EQ(word_at(more, 20, t.row), std::to_string(t.ft));
+        EXPECT_EQ(ft, t.ft + 1);
     }
 }
 
@@ -271,6 +318,10 @@ const Gone kGone[] = {
     {"the last name of the list moves the cursor up", 6, 6, 1, 6, 1, 5},
     {"the only name of page 2 shows page 1", 20, 20, 2, 1, 1, 1},
 };
+
+void PrintTo(const Gone& g, std::ostream* os) {
+    *os << g.what;
+}
 
 class GoneBehindTheProgramsBack : public ::testing::TestWithParam<Gone> {};
 

@@ -112,9 +112,14 @@ TEST_F(Frame, CursorIsHiddenAndNothingScrolled) {
 }
 
 struct PageCount {
+    const char* what;
     int names;
     const char* field;
 };
+
+void PrintTo(const PageCount& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class PageCountOf : public ::testing::TestWithParam<PageCount> {};
 
@@ -128,9 +133,13 @@ TEST_P(PageCountOf, NamesDividedByNineteenRoundedUp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Frame, PageCountOf,
-                         ::testing::Values(PageCount{1, "Pages: 1"}, PageCount{19, "Pages: 1"},
-                                           PageCount{20, "Pages: 2"}, PageCount{38, "Pages: 2"},
-                                           PageCount{39, "Pages: 3"}, PageCount{219, "Pages: 12"}));
+                         ::testing::Values(PageCount{"1 name", 1, "Pages: 1"},
+                                           PageCount{"19 names", 19, "Pages: 1"},
+                                           PageCount{"20 names", 20, "Pages: 2"},
+                                           PageCount{"38 names", 38, "Pages: 2"},
+                                           PageCount{"39 names", 39, "Pages: 3"},
+                                           PageCount{"219 names", 219, "Pages: 12"}),
+                         [](const auto& info) { return case_name(info.param.what); });
 
 // cl on its own: a second call changes nothing, and it draws around a full page.
 TEST(FrameAlone, SecondCallLeavesTheScreenAndDrawsAroundThePage) {

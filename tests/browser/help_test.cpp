@@ -112,6 +112,10 @@ struct Closing {
     Keys keys;  // typed after F1
 };
 
+void PrintTo(const Closing& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class HelpClosedBy : public ::testing::TestWithParam<Closing> {};
 
 TEST_P(HelpClosedBy, KeyIsNoCommandAndTheListComesBackAsItWas) {
@@ -131,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Left's second code is 75, a K of its own if it were left over.
                       Closing{"an extended key, both codes", {kLeft}},
                       Closing{"keys typed ahead all go", {ch('x'), ch('K'), kDown, kEsc, kLeft}}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& info) { return case_name(info.param.what); });
 
 TEST(Help, KeysAfterItAreCommandsAgain) {
     TempDir dir;

@@ -88,6 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"page down stops on the last name of column 18", 27, {kRight, kPgDn}, 18, 3},
         KeyCase{"page up five rows", 30, repeat(kDown, 7) + std::vector{kPgUp}, 1, 3},
         KeyCase{"page up stops on row 1", 30, {kDown, kDown, kPgUp}, 1, 1},
+        KeyCase{"page up from row 5 reaches row 1", 30, repeat(kDown, 4) + std::vector{kPgUp}, 1,
+                1},
         KeyCase{"capital I is page up", 30, repeat(kDown, 7) + std::vector{character('I')}, 1, 3},
         KeyCase{"left in column 1 stays", 50, {kDown, kLeft}, 1, 2},
         KeyCase{"capital K is left", 50, {kDown, kRight, character('K')}, 1, 2},
