@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -376,6 +377,28 @@ TEST_P(GoneBehindTheProgramsBack, NameLeavesTheListAsADeletionTakesIt) {
 
 INSTANTIATE_TEST_SUITE_P(Browser, GoneBehindTheProgramsBack, ::testing::ValuesIn(kGone),
                          [](const auto& info) { return case_name(info.param.what); });
+
+// A long-named file saved again in place (a new file renamed over it) is still the file the
+// alias was listed for: K deletes it, and nothing else.
+TEST(Deletion, AnAliasStillDeletesItsFileSavedAgainInPlace) {
+    TempDir dir;
+    dir.file("Long animation.fli", "listed");
+    dir.file("OTHER.FLI");
+    Machine m(dir.path(), script({ch('y')}));
+    reset_state();
+    scan();
+    ASSERT_STREQ(flilist[1], "LONGAN~1.FLI");
+    dir.file("saved", "saved again");
+    ASSERT_EQ(std::rename(dir.path("saved").c_str(), dir.path("Long animation.fli").c_str()), 0);
+    pagenum = pages = yy = 1;
+    count = 19;
+    EXPECT_EQ(killit(), kNoScan);
+    EXPECT_FALSE(fs::exists(dir / "Long animation.fli"));
+    EXPECT_TRUE(fs::exists(dir / "OTHER.FLI"));
+    EXPECT_STREQ(flilist[1], "OTHER.FLI");
+    EXPECT_EQ(count2, 2);
+    EXPECT_EQ(m.text_at(1, 23, 13).find("Cannot"), std::string::npos);
+}
 
 // Only the listed file goes, by its host name through its alias.
 TEST(Deletion, AliasDeletesExactlyItsHostFile) {

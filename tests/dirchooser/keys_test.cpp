@@ -132,20 +132,33 @@ TEST(ChooserQuit, CapitalQDoesNotQuit) {
     EXPECT_TRUE(m.backend().script_done());
 }
 
-// A directory removed while it is current can be read no more: nothing is listed, and no
-// key may take the cursor out of the table or onto another slot.
+// A directory removed before the program could hold it is no directory at all: nothing is
+// listed, and no key may take the cursor out of the table or onto another slot.
 TEST(ChooserNothingListed, KeysLeaveTheCursorOnTheFirstCell) {
     TempDir d;
     const std::string gone = d.dir("GONE");
+    std::filesystem::remove(gone);
     KeyScript script;
     for (Key k : {kRight, kRight, kPgDn, kDown, kLeft, kUp, kPgUp, kRight}) script.key(k);
     script.key('\r');
     ChooserMachine m(gone, std::move(script));
-    std::filesystem::remove(gone);
     ASSERT_EQ(m.run(), End::script_ended);
     for (int row = 1; row <= 24; ++row) EXPECT_EQ(m.text(1, row, 80), std::string(80, ' '));
     EXPECT_EQ(m.text(55, 25, 18), "No FLIs/FLCs Found");
     EXPECT_EQ(m.machine().fs.host_cwd(), gone);
+}
+
+// One removed while it is current is still held: like every directory but the root it has
+// "." and "..", and ".." leads out.
+TEST(ChooserRemovedDirectory, ListsDotAndDotDotAndLeavesByDotDot) {
+    TempDir d;
+    d.file("A.FLI");
+    const std::string gone = d.dir("GONE");
+    ChooserMachine m(gone, KeyScript{}.key(kDown).key('\r'));
+    std::filesystem::remove(gone);
+    ASSERT_EQ(m.run(), End::script_ended);
+    EXPECT_EQ(m.machine().fs.host_cwd(), d.path());
+    EXPECT_EQ(m.text(55, 25, 18), "1 FLIs/FLCs Found ");
 }
 
 }  // namespace
