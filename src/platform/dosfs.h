@@ -72,8 +72,9 @@ class DosFs {
     // 0 = A:. Makes the drive current when it exists; returns the number of drives.
     int setdisk(int drive);
     int getdisk() const { return 2; }
-    // Deletes a plain file the user may write, the very entry the name stands for; 0, or -1
-    // with errno ENOENT when no entry has the name and EACCES when it may not be deleted.
+    // Deletes a plain file the user may write: the entry of the host name the name stands
+    // for, in the directory the path leads to, and nothing else; 0, or -1 with errno ENOENT
+    // when no entry has the name and EACCES when it may not be deleted.
     int unlink(const char* path);
 
     // Opens a plain file for reading without ever waiting (a pipe with no writer would hold

@@ -29,7 +29,7 @@ struct Identity {
 std::optional<Identity> identity_of(int fd);
 std::optional<Identity> identity_of(int dir_fd, const std::string& name);
 
-// The names handed out in one directory, each with the entry it stands for.
+// The names handed out in one directory, each with the host name it stands for.
 class DirectoryAliases {
   public:
     // The host name a handed-out name stands for; nullptr when it never was handed out or
