@@ -263,8 +263,8 @@ TEST(Deletion, TaggedFileOnTheOnlyRowOfTheLastPage) {
     EXPECT_EQ(r.cell(20, 1).ch, '1');
 }
 
-// A file the user may not write, or one no longer there: nothing is lost and the message
-// says so until the next key, which is no command.
+// A file the user may not write: nothing is lost and the message says so until the next
+// key, which is no command.
 class Failed : public ::testing::Test {
   protected:
     void SetUp() override {
