@@ -400,6 +400,26 @@ TEST(Deletion, AnAliasStillDeletesItsFileSavedAgainInPlace) {
     EXPECT_EQ(m.text_at(1, 23, 13).find("Cannot"), std::string::npos);
 }
 
+// The directory listed is renamed away and another made at its path with a file of the same
+// name: K deletes the file listed, in the directory listed, and not its namesake.
+TEST(Deletion, ActsOnTheDirectoryListedWhenItsPathNowNamesAnother) {
+    TempDir dir;
+    dir.file("ANIMS/CLIP.FLI", "listed");
+    dir.file("ANIMS/NEXT.FLI");
+    Machine m(dir.path("ANIMS"), script({ch('y')}));
+    reset_state();
+    scan();
+    ASSERT_STREQ(flilist[1], "CLIP.FLI");
+    ASSERT_EQ(std::rename(dir.path("ANIMS").c_str(), dir.path("MOVED").c_str()), 0);
+    dir.file("ANIMS/CLIP.FLI", "never listed");
+    pagenum = pages = yy = 1;
+    count = 19;
+    EXPECT_EQ(killit(), kNoScan);
+    EXPECT_FALSE(fs::exists(dir / "MOVED/CLIP.FLI"));
+    EXPECT_TRUE(fs::exists(dir / "ANIMS/CLIP.FLI"));
+    EXPECT_STREQ(flilist[1], "NEXT.FLI");
+}
+
 // Only the listed file goes, by its host name through its alias.
 TEST(Deletion, AliasDeletesExactlyItsHostFile) {
     TempDir dir;
