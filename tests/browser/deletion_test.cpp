@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "app/state.h"
@@ -378,26 +379,42 @@ TEST_P(GoneBehindTheProgramsBack, NameLeavesTheListAsADeletionTakesIt) {
 INSTANTIATE_TEST_SUITE_P(Browser, GoneBehindTheProgramsBack, ::testing::ValuesIn(kGone),
                          [](const auto& info) { return case_name(info.param.what); });
 
+// Scans start, lets change alter the disk behind the program's back, and answers K on the
+// first listed name with y: what killit returned and what row 23 then says.
+struct KilledFirst {
+    int next;
+    std::string row23;
+};
+
+KilledFirst kill_first_after(const std::string& start, const std::function<void()>& change) {
+    Machine m(start, script({ch('y')}));
+    reset_state();
+    scan();
+    change();
+    pagenum = pages = yy = 1;
+    count = 19;
+    const int next = killit();
+    return {next, m.text_at(1, 23, 30)};
+}
+
 // A long-named file saved again in place (a new file renamed over it) is still the file the
 // alias was listed for: K deletes it, and nothing else.
 TEST(Deletion, AnAliasStillDeletesItsFileSavedAgainInPlace) {
     TempDir dir;
     dir.file("Long animation.fli", "listed");
     dir.file("OTHER.FLI");
-    Machine m(dir.path(), script({ch('y')}));
-    reset_state();
-    scan();
-    ASSERT_STREQ(flilist[1], "LONGAN~1.FLI");
-    dir.file("saved", "saved again");
-    ASSERT_EQ(std::rename(dir.path("saved").c_str(), dir.path("Long animation.fli").c_str()), 0);
-    pagenum = pages = yy = 1;
-    count = 19;
-    EXPECT_EQ(killit(), kNoScan);
+    const KilledFirst k = kill_first_after(dir.path(), [&] {
+        ASSERT_STREQ(flilist[1], "LONGAN~1.FLI");
+        dir.file("saved", "saved again");
+        ASSERT_EQ(std::rename(dir.path("saved").c_str(), dir.path("Long animation.fli").c_str()),
+                  0);
+    });
+    EXPECT_EQ(k.next, kNoScan);
+    EXPECT_EQ(k.row23.find("Cannot"), std::string::npos);
     EXPECT_FALSE(fs::exists(dir / "Long animation.fli"));
     EXPECT_TRUE(fs::exists(dir / "OTHER.FLI"));
     EXPECT_STREQ(flilist[1], "OTHER.FLI");
     EXPECT_EQ(count2, 2);
-    EXPECT_EQ(m.text_at(1, 23, 13).find("Cannot"), std::string::npos);
 }
 
 // The directory listed is renamed away and another made at its path with a file of the same
@@ -406,15 +423,12 @@ TEST(Deletion, ActsOnTheDirectoryListedWhenItsPathNowNamesAnother) {
     TempDir dir;
     dir.file("ANIMS/CLIP.FLI", "listed");
     dir.file("ANIMS/NEXT.FLI");
-    Machine m(dir.path("ANIMS"), script({ch('y')}));
-    reset_state();
-    scan();
-    ASSERT_STREQ(flilist[1], "CLIP.FLI");
-    ASSERT_EQ(std::rename(dir.path("ANIMS").c_str(), dir.path("MOVED").c_str()), 0);
-    dir.file("ANIMS/CLIP.FLI", "never listed");
-    pagenum = pages = yy = 1;
-    count = 19;
-    EXPECT_EQ(killit(), kNoScan);
+    const KilledFirst k = kill_first_after(dir.path("ANIMS"), [&] {
+        ASSERT_STREQ(flilist[1], "CLIP.FLI");
+        ASSERT_EQ(std::rename(dir.path("ANIMS").c_str(), dir.path("MOVED").c_str()), 0);
+        dir.file("ANIMS/CLIP.FLI", "never listed");
+    });
+    EXPECT_EQ(k.next, kNoScan);
     EXPECT_FALSE(fs::exists(dir / "MOVED/CLIP.FLI"));
     EXPECT_TRUE(fs::exists(dir / "ANIMS/CLIP.FLI"));
     EXPECT_STREQ(flilist[1], "NEXT.FLI");
