@@ -1,5 +1,6 @@
 #include "browser/deletion.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "app/state.h"
@@ -94,7 +95,9 @@ int killit() {
     }
 
     dos::_setcursortype(0);
-    if (dos::unlink(flilist[s]) != 0) {
+    // A file already gone has left the directory as a deletion would; only a file still
+    // there stays listed.
+    if (dos::unlink(flilist[s]) != 0 && errno != ENOENT) {
         cannotdelete(flilist[s]);
         return kInPlace;
     }

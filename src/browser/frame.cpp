@@ -19,8 +19,8 @@ constexpr LegendRow kLegend[] = {
     {"  Z      ", "Play All FLIs Once\r\n"},
     {"  A      ", "Play All FLIs\r\n"},
     {"  T      ", "Tag/Untag A FLI\r\n"},
-    {"  G      ", "Play All Tagged FLIs Once\r\n"},
-    {"  B      ", "Play All Tagged FLIs-Repeat\r\n"},
+    {"  G      ", "Play All Tagged FLIs-Repeat\r\n"},
+    {"  B      ", "Play All Tagged FLIs Once\r\n"},
     {"  U      ", "Untag All FLIs\r\n"},
     {"  K      ", "Kill This File\r\n"},
 };

@@ -1,6 +1,9 @@
 #include "platform/dos.h"
 
+#include <unistd.h>
+
 #include <cstdarg>
+#include <cstring>
 #include <string>
 
 #include "platform/platform.h"
@@ -140,9 +143,13 @@ int unlink(const char* path) {
 }
 
 std::FILE* fopen(const char* path, const char* mode) {
-    auto host = machine().fs.resolve(path);
-    if (!host) return nullptr;
-    return std::fopen(host->c_str(), mode);
+    // The program only reads files; the one change it makes to disk is unlink.
+    if (mode == nullptr || mode[0] != 'r' || std::strchr(mode, '+') != nullptr) return nullptr;
+    const int fd = machine().fs.open(path);
+    if (fd < 0) return nullptr;
+    std::FILE* file = fdopen(fd, "rb");
+    if (file == nullptr) close(fd);
+    return file;
 }
 
 void exit(int status) {

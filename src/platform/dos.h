@@ -43,7 +43,8 @@ int getcurdir(int drive, char* directory);
 int setdisk(int drive);
 int getdisk();
 int unlink(const char* path);
-// Opens a file named by a DOS path (8.3 names and aliases resolved); nullptr when it cannot.
+// Opens a plain file named by a DOS path (8.3 names and aliases resolved) for reading, never
+// waiting; nullptr when it cannot, or for any mode but reading.
 std::FILE* fopen(const char* path, const char* mode);
 
 // Ends the program with this exit status (throws ProgramExit).

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <unordered_set>
 #include <vector>
@@ -93,20 +94,59 @@ void hand_out(dosalias::AliasMemory& memory, dosalias::Identity directory,
     }
     auto& handed = memory.listing(directory);
     for (const auto& one : found) {
-        if (is_new(one)) handed.hand_out(one.name, one.host, one.entry.id);
+        if (is_new(one)) handed.hand_out(one.name, one.host);
     }
+}
+
+bool is_root(int dir_fd) {
+    struct stat root;
+    if (stat("/", &root) != 0) return false;
+    return dosalias::identity_of(dir_fd) == dosalias::Identity{root.st_dev, root.st_ino};
 }
 
 }  // namespace
 
-DosFs::DosFs(std::string host_cwd) : host_cwd_(absolute_host_path(std::move(host_cwd))) {}
+struct DosFs::Entry {
+    dosresolve::Place directory;
+    std::string host;
+};
+
+DosFs::DosFs(std::string host_cwd)
+    : host_cwd_(absolute_host_path(std::move(host_cwd))), cwd_(dosdir::open_directory(host_cwd_)) {}
 
 DosFs::~DosFs() = default;
 
-std::optional<std::string> DosFs::locate(std::string_view path) const {
+std::optional<dosresolve::Place> DosFs::directory_of(std::string_view path,
+                                                     std::size_t count) const {
+    // A search pattern without a directory part searches the current directory.
+    if (path.empty()) return dosresolve::walk(cwd_.get(), host_cwd_, {}, aliases_);
     const auto parsed = dospath::parse(path);
     if (!parsed) return std::nullopt;
-    return dosresolve::walk(parsed->from_root ? "/" : host_cwd_, parsed->components, aliases_);
+    const auto components =
+        std::span(parsed->components).first(std::min(count, parsed->components.size()));
+    if (parsed->from_root) {
+        const dosdir::Fd root(dosdir::open_directory("/"));
+        return dosresolve::walk(root.get(), "/", components, aliases_);
+    }
+    return dosresolve::walk(cwd_.get(), host_cwd_, components, aliases_);
+}
+
+std::optional<DosFs::Entry> DosFs::entry_of(const char* path) const {
+    errno = ENOENT;
+    if (path == nullptr) return std::nullopt;
+    const auto parsed = dospath::parse(path);
+    if (!parsed || parsed->components.empty()) return std::nullopt;
+    const std::string& last = parsed->components.back();
+    if (last == "." || last == "..") {
+        errno = EACCES;
+        return std::nullopt;
+    }
+    auto directory = directory_of(path, parsed->components.size() - 1);
+    if (!directory) return std::nullopt;
+    auto host =
+        dosdir::find(directory->dir.get(), last, aliases_.of_directory(directory->dir.get()));
+    if (!host) return std::nullopt;
+    return Entry{std::move(*directory), std::move(*host)};
 }
 
 int DosFs::findfirst(const char* pattern, dos::ffblk* record, int attrib) {
@@ -116,17 +156,19 @@ int DosFs::findfirst(const char* pattern, dos::ffblk* record, int attrib) {
     const auto [directory_part, name_part] = dospath::split_last(pattern);
     const doswild::Pattern wildcard(name_part);
     if (!wildcard.valid()) return -1;
-    const auto directory =
-        directory_part.empty() ? std::optional(host_cwd_) : locate(directory_part);
+    const auto directory = directory_of(directory_part);
     if (!directory) return -1;
-    dosdir::Fd dir(dosdir::open_directory(*directory));
-    if (!dir.ok()) return -1;
-    const auto dir_id = dosalias::identity_of(dir.get());
+    const int dir = directory->dir.get();
+    const auto dir_id = dosalias::identity_of(dir);
     if (!dir_id) return -1;
-    auto names = dosdir::read_names(dir.get(), aliases_.of(*dir_id));
-    if (!names) return -1;
-    retire_gone(aliases_, *dir_id, *names);
-    if (*directory != "/") {
+    // A directory the host refuses to list still has its "." and "..".
+    auto names = dosdir::read_names(dir, aliases_.of(*dir_id));
+    if (names) {
+        retire_gone(aliases_, *dir_id, *names);
+    } else {
+        names.emplace();
+    }
+    if (!is_root(dir)) {
         for (const char* dots : {".", ".."}) {
             const auto at = std::lower_bound(
                 names->begin(), names->end(), dots,
@@ -137,7 +179,7 @@ int DosFs::findfirst(const char* pattern, dos::ffblk* record, int attrib) {
     auto state = std::make_shared<SearchState>();
     for (auto& name : *names) {
         if (!wildcard.matches(name.dos)) continue;
-        const auto entry = dosdir::describe(dir.get(), name.host);
+        const auto entry = dosdir::describe(dir, name.host);
         if (!entry || !wanted(entry->attrib, attrib)) continue;
         state->found.push_back({std::move(name.dos), std::move(name.host), name.kept, *entry});
     }
@@ -162,12 +204,12 @@ int DosFs::findnext(dos::ffblk* record) {
 
 int DosFs::chdir(const char* path) {
     if (path == nullptr || *path == '\0') return -1;
-    const auto host = locate(path);
-    if (!host) return -1;
-    struct stat st;
-    if (stat(host->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return -1;
-    if (faccessat(AT_FDCWD, host->c_str(), X_OK, AT_EACCESS) != 0) return -1;
-    host_cwd_ = *host;
+    auto directory = directory_of(path);
+    if (!directory) return -1;
+    // Entering needs the right to search the directory, as on the host.
+    if (faccessat(directory->dir.get(), ".", X_OK, AT_EACCESS) != 0) return -1;
+    host_cwd_ = std::move(directory->path);
+    cwd_ = std::move(directory->dir);
     return 0;
 }
 
@@ -209,29 +251,47 @@ int DosFs::setdisk(int) {
 }
 
 int DosFs::unlink(const char* path) {
-    if (path == nullptr) return -1;
-    const auto parsed = dospath::parse(path);
-    if (!parsed || parsed->components.empty()) return -1;
-    const std::string& last = parsed->components.back();
-    if (last == "." || last == "..") return -1;
-    const auto directory = dosresolve::walk(
-        parsed->from_root ? "/" : host_cwd_,
-        std::span(parsed->components).first(parsed->components.size() - 1), aliases_);
-    if (!directory) return -1;
-    // One descriptor for the lookup, the check and the removal, so that the entry removed
-    // is the one checked, in the directory meant.
-    dosdir::Fd dir(dosdir::open_directory(*directory));
-    if (!dir.ok()) return -1;
-    const auto found = dosdir::find(dir.get(), last, aliases_.of_directory(dir.get()));
-    if (!found || !dosdir::is_deletable(dir.get(), found->host)) return -1;
-    // The name may have been given to another file since it was looked up.
-    if (dosalias::identity_of(dir.get(), found->host) != found->id) return -1;
-    return unlinkat(dir.get(), found->host.c_str(), 0) == 0 ? 0 : -1;
+    // As DOS sets it: ENOENT when no entry has the name, EACCES when it may not be deleted.
+    const auto entry = entry_of(path);
+    if (!entry) return -1;
+    const int dir = entry->directory.dir.get();
+    if (!dosdir::is_deletable(dir, entry->host)) {
+        errno = EACCES;
+        return -1;
+    }
+    return unlinkat(dir, entry->host.c_str(), 0) == 0 ? 0 : -1;
+}
+
+int DosFs::open(const char* path) {
+    const auto entry = entry_of(path);
+    if (!entry) return -1;
+    const int fd = openat(entry->directory.dir.get(), entry->host.c_str(),
+                          O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st;
+    const int flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        close(fd);
+        errno = EACCES;
+        return -1;
+    }
+    return fd;
 }
 
 std::optional<std::string> DosFs::resolve(const char* path) const {
     if (path == nullptr) return std::nullopt;
-    return locate(path);
+    const auto parsed = dospath::parse(path);
+    if (!parsed) return std::nullopt;
+    const auto& components = parsed->components;
+    if (components.empty() || components.back() == "." || components.back() == "..") {
+        auto directory = directory_of(path);
+        if (!directory) return std::nullopt;
+        return std::move(directory->path);
+    }
+    auto entry = entry_of(path);
+    if (!entry) return std::nullopt;
+    return dospath::join(entry->directory.path, entry->host);
 }
 
 }  // namespace platform

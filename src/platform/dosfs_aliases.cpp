@@ -19,7 +19,7 @@ std::optional<Identity> identity_of(int dir_fd, const std::string& name) {
     return Identity{st.st_dev, st.st_ino};
 }
 
-const DirectoryAliases::Target* DirectoryAliases::target(const std::string& dos) const {
+const std::string* DirectoryAliases::target(const std::string& dos) const {
     const auto at = live_.find(dos);
     return at == live_.end() ? nullptr : &at->second;
 }
@@ -33,8 +33,8 @@ const std::string* DirectoryAliases::name_of(const std::string& host) const {
     return at == by_host_.end() ? nullptr : &at->second;
 }
 
-void DirectoryAliases::hand_out(const std::string& dos, const std::string& host, Identity id) {
-    live_.insert_or_assign(dos, Target{host, id});
+void DirectoryAliases::hand_out(const std::string& dos, const std::string& host) {
+    live_.insert_or_assign(dos, host);
     by_host_.insert_or_assign(host, dos);
 }
 
@@ -44,7 +44,7 @@ void DirectoryAliases::retire_all_but(const std::unordered_set<std::string>& sti
             ++at;
             continue;
         }
-        by_host_.erase(at->second.host);
+        by_host_.erase(at->second);
         if (retired_.insert(at->first).second) retired_order_.push_back(at->first);
         at = live_.erase(at);
     }

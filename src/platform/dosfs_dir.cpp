@@ -30,13 +30,26 @@ Fd::~Fd() {
     if (fd_ >= 0) close(fd_);
 }
 
+Fd& Fd::operator=(Fd&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) close(fd_);
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
 int open_directory(const std::string& host_path) {
-    return open(host_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return open(host_path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+int open_directory_at(int dir_fd, const std::string& host_name) {
+    return openat(dir_fd, host_name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
 std::optional<std::vector<Name>> read_names(int dir_fd, const dosalias::DirectoryAliases* handed) {
-    // The stream gets its own descriptor, so that dir_fd stays open for what follows.
-    const int stream_fd = fcntl(dir_fd, F_DUPFD_CLOEXEC, 0);
+    // The directory held is opened again for reading, so that dir_fd stays for what follows.
+    const int stream_fd = openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (stream_fd < 0) return std::nullopt;
     DIR* dir = fdopendir(stream_fd);
     if (dir == nullptr) {
@@ -55,14 +68,9 @@ std::optional<std::vector<Name>> read_names(int dir_fd, const dosalias::Director
     if (handed == nullptr) {
         dos = dosnames::assign(hosts);
     } else {
-        // Only entries that were handed a name are looked at, so a search costs one more
-        // look per name it keeps.
         kept.resize(hosts.size());
         for (std::size_t i = 0; i < hosts.size(); ++i) {
-            const std::string* name = handed->name_of(hosts[i]);
-            if (name == nullptr) continue;
-            const auto id = dosalias::identity_of(dir_fd, hosts[i]);
-            if (id && *id == handed->target(*name)->id) kept[i] = *name;
+            if (const std::string* name = handed->name_of(hosts[i])) kept[i] = *name;
         }
         dos = dosnames::assign(
             hosts, kept, [handed](const std::string& name) { return handed->handed_out(name); });
@@ -77,25 +85,22 @@ std::optional<std::vector<Name>> read_names(int dir_fd, const dosalias::Director
     return names;
 }
 
-std::optional<Found> find(int dir_fd, std::string_view component,
-                          const dosalias::DirectoryAliases* handed) {
+std::optional<std::string> find(int dir_fd, std::string_view component,
+                                const dosalias::DirectoryAliases* handed) {
     const std::string upper = dosnames::to_upper(component);
     if (handed != nullptr && handed->handed_out(upper)) {
-        const auto* target = handed->target(upper);
-        if (target == nullptr) return std::nullopt;
-        const auto id = dosalias::identity_of(dir_fd, target->host);
-        if (!id || *id != target->id) return std::nullopt;
-        return Found{target->host, *id};
+        const std::string* host = handed->target(upper);
+        if (host == nullptr || !dosalias::identity_of(dir_fd, *host)) return std::nullopt;
+        return *host;
     }
-    const std::string wanted(component);
-    if (const auto id = dosalias::identity_of(dir_fd, wanted)) return Found{wanted, *id};
+    std::string wanted(component);
+    if (dosalias::identity_of(dir_fd, wanted)) return wanted;
     const auto names = read_names(dir_fd, handed);
     if (!names) return std::nullopt;
     for (const auto& name : *names) {
         if (name.dos != upper) continue;
-        const auto id = dosalias::identity_of(dir_fd, name.host);
-        if (!id) return std::nullopt;
-        return Found{name.host, *id};
+        if (!dosalias::identity_of(dir_fd, name.host)) return std::nullopt;
+        return name.host;
     }
     return std::nullopt;
 }
@@ -104,7 +109,6 @@ std::optional<Entry> describe(int dir_fd, const std::string& host_name) {
     struct stat st;
     if (fstatat(dir_fd, host_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
     Entry entry;
-    entry.id = {st.st_dev, st.st_ino};
     if (S_ISLNK(st.st_mode) && fstatat(dir_fd, host_name.c_str(), &st, 0) != 0) {
         return std::nullopt;
     }

@@ -15,32 +15,25 @@ namespace platform::dosdir {
 struct Name {
     std::string host;
     std::string dos;
-    bool kept = false;  // dos was handed out for this very entry before
+    bool kept = false;  // dos was handed out for this very host name before
 };
 
-// Every name of the directory open at dir_fd except "." and "..", sorted by host bytes, with
+// Every name of the directory held at dir_fd except "." and "..", sorted by host bytes, with
 // its DOS name; the directory is read once. Names handed out in it before (handed, which may
-// be null) stay with the entries they were handed out for while those are there, and are
-// given to no other. Nothing when the directory cannot be read.
+// be null) stay with the host names they were handed out for while those are there, and are
+// given to no other. Nothing when the host refuses to list the directory.
 std::optional<std::vector<Name>> read_names(int dir_fd, const dosalias::DirectoryAliases* handed);
 
-struct Found {
-    std::string host;
-    dosalias::Identity id;
-};
-
-// The entry that a path component stands for in the directory, ignoring case: a name handed
-// out there stands for its own entry while it is there, and for nothing once it has gone or
-// been replaced; else the entry of exactly that host name; else the entry whose DOS name it
-// is now.
-std::optional<Found> find(int dir_fd, std::string_view component,
-                          const dosalias::DirectoryAliases* handed);
+// The host name that a path component stands for in the directory, ignoring case: a name
+// handed out there stands for its own host name while an entry has it, and for nothing once
+// none has; else exactly that host name; else the host name whose DOS name it is now.
+std::optional<std::string> find(int dir_fd, std::string_view component,
+                                const dosalias::DirectoryAliases* handed);
 
 struct Entry {
     int attrib = 0;
     long size = 0;
     std::time_t mtime = 0;
-    dosalias::Identity id;  // of the entry itself, a link not followed
 };
 
 // The attributes of the named entry, symbolic links followed; nothing when it cannot be
@@ -50,14 +43,20 @@ std::optional<Entry> describe(int dir_fd, const std::string& host_name);
 // A regular file the user may write: the only kind that may be deleted.
 bool is_deletable(int dir_fd, const std::string& host_name);
 
-// Opens a host directory for reading its entries; -1 when it cannot.
+// Holds a host directory open, as the kernel holds a process's current directory: the
+// descriptor goes on naming that directory whatever becomes of its path, and needs no
+// permission to read it. -1 when there is no directory there.
 int open_directory(const std::string& host_path);
+// The same for the entry host_name of the directory held at dir_fd, links followed.
+int open_directory_at(int dir_fd, const std::string& host_name);
 
 // Closes the descriptor when it goes out of scope.
 class Fd {
   public:
-    explicit Fd(int fd) : fd_(fd) {}
+    explicit Fd(int fd = -1) : fd_(fd) {}
     ~Fd();
+    Fd(Fd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    Fd& operator=(Fd&& other) noexcept;
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
     int get() const { return fd_; }

@@ -1,32 +1,30 @@
 #include "platform/dosfs_resolve.h"
 
-#include <sys/stat.h>
+#include <fcntl.h>
 
-#include "platform/dosfs_dir.h"
 #include "platform/dosfs_path.h"
 
 namespace platform::dosresolve {
 
-std::optional<std::string> walk(const std::string& start, std::span<const std::string> components,
-                                const dosalias::AliasMemory& memory) {
-    std::string here = start;
-    struct stat st;
-    if (stat(here.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
-    for (std::size_t i = 0; i < components.size(); ++i) {
-        const std::string& component = components[i];
+std::optional<Place> walk(int from_fd, const std::string& from_path,
+                          std::span<const std::string> components,
+                          const dosalias::AliasMemory& memory) {
+    Place here{dosdir::Fd(fcntl(from_fd, F_DUPFD_CLOEXEC, 0)), from_path};
+    if (!here.dir.ok()) return std::nullopt;
+    for (const std::string& component : components) {
         if (component == ".") continue;
         if (component == "..") {
-            if (here == "/") return std::nullopt;
-            here = dospath::parent(here);
-            continue;
+            if (here.path == "/") return std::nullopt;
+            here.path = dospath::parent(here.path);
+            here.dir = dosdir::Fd(dosdir::open_directory(here.path));
+        } else {
+            const auto host =
+                dosdir::find(here.dir.get(), component, memory.of_directory(here.dir.get()));
+            if (!host) return std::nullopt;
+            here.dir = dosdir::Fd(dosdir::open_directory_at(here.dir.get(), *host));
+            here.path = dospath::join(here.path, *host);
         }
-        dosdir::Fd dir(dosdir::open_directory(here));
-        if (!dir.ok()) return std::nullopt;
-        const auto found = dosdir::find(dir.get(), component, memory.of_directory(dir.get()));
-        if (!found) return std::nullopt;
-        here = dospath::join(here, found->host);
-        if (stat(here.c_str(), &st) != 0) return std::nullopt;
-        if (i + 1 < components.size() && !S_ISDIR(st.st_mode)) return std::nullopt;
+        if (!here.dir.ok()) return std::nullopt;
     }
     return here;
 }

@@ -1,20 +1,29 @@
 #pragma once
-// Following DOS path components through host directories.
+// Following DOS path components through host directories held open.
 
 #include <optional>
 #include <span>
 #include <string>
 
 #include "platform/dosfs_aliases.h"
+#include "platform/dosfs_dir.h"
 
 namespace platform::dosresolve {
 
-// The clean host path reached from the host directory start by the components, each one a
-// host name or a DOS name of its directory; ".." goes up the path as written (the root has
-// none), the names handed out in the directories of memory standing for what they were
-// handed out for. Every component but the last must lead to a directory; the last must name
-// an existing entry. Nothing when the components lead nowhere.
-std::optional<std::string> walk(const std::string& start, std::span<const std::string> components,
-                                const dosalias::AliasMemory& memory);
+// A host directory: held open, and the clean path it was reached by (which may since name
+// another directory, or none).
+struct Place {
+    dosdir::Fd dir;
+    std::string path;
+};
+
+// The directory reached from the one held at from_fd (reached by from_path) by the
+// components, each one a host name or a DOS name of its directory; ".." goes up the path as
+// written (the root has none), the names handed out in the directories of memory standing
+// for what they were handed out for. Nothing when the components lead nowhere or to
+// something that is not a directory.
+std::optional<Place> walk(int from_fd, const std::string& from_path,
+                          std::span<const std::string> components,
+                          const dosalias::AliasMemory& memory);
 
 }  // namespace platform::dosresolve

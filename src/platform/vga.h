@@ -16,8 +16,9 @@ class Vga {
     static constexpr int kHeight = 200;
 
     int mode() const { return mode_; }
-    // Sets the mode and clears the framebuffer and palette. A mode the display cannot take
-    // leaves the mode as it was.
+    // Sets the mode and clears the framebuffer; mode 0x13 loads the default palette, as the
+    // BIOS does at every such mode set. A mode the display cannot take leaves the mode as it
+    // was.
     void set_mode(int mode);
     // Whether mode 0x13 takes (a display without it can be modelled for tests).
     void set_graphics_available(bool available) { graphics_available_ = available; }
@@ -26,6 +27,8 @@ class Vga {
     std::uint8_t* pixels() { return pixels_.data(); }
     const std::uint8_t* pixels() const { return pixels_.data(); }
     std::uint8_t pixel(int x, int y) const { return pixels_[y * kWidth + x]; }
+    // The colour registers after a mode set to 0x13: 256 x (R, G, B), each 0..63.
+    static const std::array<std::uint8_t, 256 * 3>& default_palette();
     // 256 x (R, G, B), each 0..63.
     std::uint8_t* palette() { return palette_.data(); }
     const std::uint8_t* palette() const { return palette_.data(); }

@@ -31,13 +31,6 @@ void scroll_up(Vga& vga) {
     std::memset(vga.pixels() + (Vga::kHeight - kCell) * Vga::kWidth, 0, kLine);
 }
 
-// The mode set of the VGA loads colour 15 as white; the model's mode set leaves every colour
-// black, which would make the text invisible until a picture sets a palette.
-void ensure_text_colour(Vga& vga) {
-    std::uint8_t* rgb = vga.palette() + 3 * kVgaTextColour;
-    if (rgb[0] == 0 && rgb[1] == 0 && rgb[2] == 0) rgb[0] = rgb[1] = rgb[2] = 63;
-}
-
 }  // namespace
 
 void write_vga_text(Platform& machine, std::string_view text) {
@@ -54,7 +47,6 @@ void write_vga_text(Platform& machine, std::string_view text) {
             ++row;
         }
     };
-    ensure_text_colour(vga);
     for (char c : text) {
         auto ch = static_cast<unsigned char>(c);
         if (ch == '\n') {

@@ -1,5 +1,9 @@
 #include "playback/flic_reader.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
 #include "platform/dos.h"
 #include "playback/frame_clock.h"
 #include "playback/picture.h"
@@ -22,6 +26,21 @@ ErrCode show_next(Flic* flic, platform::Platform& host, FrameClock& clock, std::
     host.present();
     deadline = clock.advance(flic->decoder->delay(), host.now_ms());
     return Success;
+}
+
+// Frame 1 draws over the screen as machine_open left it: a black picture in the colours of
+// the mode set, so a file whose first frame sets no colour shows the VGA's own.
+void start_on_screen(Flic* flic, const platform::Platform& host) {
+    flic::Decoder& decoder = *flic->decoder;
+    if (decoder.frame_number() != 0) return;
+    flic::Palette shown;
+    std::copy_n(host.vga.palette(), shown.size(), shown.begin());
+    // calloc: a large black picture costs no memory, its pages being the system's zero page.
+    const std::size_t area = std::size_t{static_cast<unsigned>(decoder.width())} *
+                             static_cast<unsigned>(decoder.height());
+    std::unique_ptr<std::uint8_t, decltype(&std::free)> black(
+        static_cast<std::uint8_t*>(std::calloc(area == 0 ? 1 : area, 1)), &std::free);
+    if (black) decoder.start_from(black.get(), shown);
 }
 
 }  // namespace
@@ -69,6 +88,7 @@ ErrCode flic_play_loop(Flic* flic, Machine* machine) {
     if (!flic->decoder) return ErrOpen;
     if (machine->host == nullptr) return ErrNoDisplay;
     platform::Platform& host = *machine->host;
+    start_on_screen(flic, host);
     if (flic->head.frames == 0) {
         dos::dos_key_in();
         return Success;
@@ -88,6 +108,7 @@ ErrCode flic_play_once(Flic* flic, Machine* machine) {
     if (!flic->decoder) return ErrOpen;
     if (machine->host == nullptr) return ErrNoDisplay;
     platform::Platform& host = *machine->host;
+    start_on_screen(flic, host);
     FrameClock clock(unit_of(flic->head), host.now_ms());
     for (int frame = 1; frame <= flic->head.frames; ++frame) {
         std::int64_t deadline = 0;

@@ -1,9 +1,11 @@
 // Start-up and the ways out: the directory argument in all its forms, Esc and Ctrl-Q.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <memory>
 
+#include "../dosfs/child_process.h"
 #include "app/start_dir.h"
 #include "app/state.h"
 #include "harness.h"
@@ -141,6 +143,28 @@ TEST(StartValues, ARunDoesNotInheritTheOneBefore) {
     EXPECT_EQ(yy, 1);
     EXPECT_EQ(ft, 1);
     EXPECT_STREQ(zoetix, "ZOETIX 2.00");
+}
+
+// Started in a directory the user may enter but not read (root reads every one, so this
+// runs as the user nobody): nothing is found, the chooser lists "." and "..", and ".." leads
+// out to the animations of the parent.
+TEST(StartUnreadable, TheChooserLeadsOutByDotDot) {
+    TempDir dir;
+    chmod(dir.path().c_str(), 0755);
+    dir.file("A.FLI");
+    dir.dir("SHUT");
+    chmod(dir.path("SHUT").c_str(), 0311);
+    const auto verdict = dosfs_test::in_child(
+        [&] {
+            platform::KeyScript keys;
+            keys.key(platform::extended(platform::scan::kDown)).key('\r').key(kEsc);
+            const RunResult r = run_zoetix({}, dir.path("SHUT"), std::move(keys));
+            return r.host_cwd == dir.path() && first_name(r) == "A.FLI";
+        },
+        true);
+    chmod(dir.path("SHUT").c_str(), 0755);
+    if (verdict == dosfs_test::Verdict::impossible) GTEST_SKIP() << dosfs_test::kCannotDropRoot;
+    EXPECT_EQ(verdict, dosfs_test::Verdict::passed);
 }
 
 }  // namespace

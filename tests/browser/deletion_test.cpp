@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "app/state.h"
 #include "browser/commands.h"
 #include "browser/deletion.h"
+#include "browser/scan.h"
 #include "platform/dos.h"
 #include "screen_reading.h"
 
@@ -52,12 +55,21 @@ TEST(Deletion, PromptInYellowAndBlinkingWhite) {
     EXPECT_TRUE(on_disk(dir, 2));
 }
 
-class Refusal : public ::testing::TestWithParam<platform::Key> {};
+struct Answer {
+    const char* what;
+    platform::Key key;
+};
+
+void PrintTo(const Answer& a, std::ostream* os) {
+    *os << a.what;
+}
+
+class Refusal : public ::testing::TestWithParam<Answer> {};
 
 TEST_P(Refusal, LeavesDiskListAndCursorAndBlanksThePrompt) {
     TempDir dir;
     numbered_files(dir, 25);
-    Keys ks{kRight, kDown, ch('T'), kUp, ch('K'), GetParam()};
+    Keys ks{kRight, kDown, ch('T'), kUp, ch('K'), GetParam().key};
     RunResult r = run_zoetix({}, dir.path(), script(ks));
     EXPECT_FALSE(r.status.has_value());
     expect_prompt_blank(r);
@@ -72,8 +84,12 @@ TEST_P(Refusal, LeavesDiskListAndCursorAndBlanksThePrompt) {
 
 // Left arrives as 0 and 75: its second code must not open the prompt again as a K.
 INSTANTIATE_TEST_SUITE_P(Browser, Refusal,
-                         ::testing::Values(ch('n'), ch('N'), kEsc, kEnter, ch(' '), ch('k'), kLeft,
-                                           kDown));
+                         ::testing::Values(Answer{"lower-case n", ch('n')},
+                                           Answer{"capital N", ch('N')}, Answer{"Esc", kEsc},
+                                           Answer{"Enter", kEnter}, Answer{"Space", ch(' ')},
+                                           Answer{"lower-case k", ch('k')}, Answer{"Left", kLeft},
+                                           Answer{"Down", kDown}),
+                         [](const auto& info) { return case_name(info.param.what); });
 
 struct Case {
     const char* what;
@@ -97,6 +113,10 @@ const Case kCases[] = {
     {"the only name of page 11 goes to page 10", 191, {ch('9'), kRight, kRight}, 191, 10, 1, 10},
     {"on the last page, not its last name", 24, {kRight, kDown}, 21, 2, 2, 2},
 };
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class Delete : public ::testing::TestWithParam<Case> {};
 
@@ -130,7 +150,7 @@ TEST_P(Delete, FileGoesFromDiskAndListAndTheCursorStaysOnAName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Browser, Delete, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         [](const auto& info) { return case_name(info.param.what); });
 
 TEST(Deletion, CapitalYAndDeletingTwiceInARow) {
     TempDir dir;
@@ -163,31 +183,57 @@ Keys tag_four() {
 TEST(Deletion, TagsFollowTheirFiles) {
     struct Tagged {
         const char* what;
+        Keys tags;  // on six numbered files
         Keys to;
         std::map<int, std::string> order;
         int ft;
+        Keys untagged;  // afterwards, to a file with no tag, on this row
+        int row;
     };
     const Tagged cases[] = {
         {"a tagged file in the middle of the order",
+         tag_four(),
          {kHome, kDown},
          {{1, "F005.FLI"}, {2, "F004.FLI"}, {3, "F001.FLI"}},
-         4},
-        {"the file tagged last", {kHome}, {{1, "F005.FLI"}, {2, "F002.FLI"}, {3, "F004.FLI"}}, 4},
+         4,
+         {kEnd},
+         5},
+        {"the file tagged last",
+         tag_four(),
+         {kHome},
+         {{1, "F005.FLI"}, {2, "F002.FLI"}, {3, "F004.FLI"}},
+         4,
+         {kEnd},
+         5},
         {"the file tagged first",
+         tag_four(),
          {kHome, kDown, kDown, kDown, kDown},
          {{1, "F002.FLI"}, {2, "F004.FLI"}, {3, "F001.FLI"}},
-         4},
+         4,
+         {kEnd},
+         5},
         {"an untagged file before tagged ones",
+         tag_four(),
          {kHome, kDown, kDown},
          {{1, "F005.FLI"}, {2, "F002.FLI"}, {3, "F004.FLI"}, {4, "F001.FLI"}},
+         5,
+         {kEnd},
          5},
+        // The last listed name's number closes up too.
+        {"a file tagged before the last name of the list",
+         {ch('T'), kEnd, ch('T')},
+         {kHome},
+         {{1, "F006.FLI"}},
+         2,
+         {kHome},
+         1},
     };
     for (const Tagged& t : cases) {
         SCOPED_TRACE(t.what);
         TempDir dir;
         numbered_files(dir, 6);
-        RunResult r =
-            run_zoetix({}, dir.path(), script(tag_four() + t.to + Keys{ch('K'), ch('y')}));
+        const Keys deletion = t.tags + t.to + Keys{ch('K'), ch('y')};
+        RunResult r = run_zoetix({}, dir.path(), script(deletion));
         EXPECT_EQ(tag_order(r), t.order);
         EXPECT_EQ(ft, t.ft);
         // The state agrees with the screen, and no number is left on a freed slot.
@@ -196,9 +242,13 @@ TEST(Deletion, TagsFollowTheirFiles) {
             ASSERT_LT(s, count2);
             EXPECT_EQ(t.order.at(flitag[s]), flilist[s]);
         }
-        // The next tag gets the next number.
-        RunResult more = run_zoetix({}, dir.path(), script({kEnd, ch('T')}));
-        EXPECT_EQ(word_at(more, 20, 5), "1");
+        // In the same run, the next file tagged gets the next number.
+        TempDir again;
+        numbered_files(again, 6);
+        RunResult more =
+            run_zoetix({}, again.path(), script(deletion + t.untagged + Keys{ch('T')}));
+        EXPECT_EQ(word_at(more, 20, t.row), std::to_string(t.ft));
+        EXPECT_EQ(ft, t.ft + 1);
     }
 }
 
@@ -214,8 +264,8 @@ TEST(Deletion, TaggedFileOnTheOnlyRowOfTheLastPage) {
     EXPECT_EQ(r.cell(20, 1).ch, '1');
 }
 
-// A file the user may not write, or one no longer there: nothing is lost and the message
-// says so until the next key, which is no command.
+// A file the user may not write: nothing is lost and the message says so until the next
+// key, which is no command.
 class Failed : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -252,43 +302,136 @@ TEST_F(Failed, NextKeyClearsTheMessageAndIsNoCommand) {
     EXPECT_EQ(cursor_row(after), 3);
 }
 
-// The list as a scan left it, with a file deleted from disk since.
-TEST(FailedAlone, FileGoneBehindTheProgramsBackStaysListed) {
+// The list as a scan left it, then a file removed behind the program's back: K, y on it
+// has nothing left to do on disk, so the name leaves the list exactly as a deletion takes
+// it, with no message. Tags F005 = 1, F002 = 2, F004 = 3, F001 = 4 as above.
+struct Gone {
+    const char* what;
+    int names;
+    int gone;  // slot removed from disk and deleted
+    int page;  // shown when K is pressed
+    int row;   // the cursor row then
+    int page_after;
+    int row_after;
+};
+
+const Gone kGone[] = {
+    {"a tagged file in the middle of a page", 6, 2, 1, 2, 1, 2},
+    {"the last name of the list moves the cursor up", 6, 6, 1, 6, 1, 5},
+    {"the only name of page 2 shows page 1", 20, 20, 2, 1, 1, 1},
+};
+
+void PrintTo(const Gone& g, std::ostream* os) {
+    *os << g.what;
+}
+
+class GoneBehindTheProgramsBack : public ::testing::TestWithParam<Gone> {};
+
+TEST_P(GoneBehindTheProgramsBack, NameLeavesTheListAsADeletionTakesIt) {
+    const Gone& g = GetParam();
     TempDir dir;
-    dir.file("HERE.FLI");
-    for (bool with_next_key : {false, true}) {
-        platform::KeyScript keys;
-        keys.key('y');
-        if (with_next_key) keys.key('x');
-        Machine m(dir.path(), std::move(keys));
-        reset_state();
-        std::strcpy(flilist[1], "GONE.FLI");
-        std::strcpy(flilist[2], "HERE.FLI");
-        flitag[1] = 1;
-        ft = 2;
-        count2 = 3;
-        yy = 1;
-        pagenum = 1;
-        pages = 1;
-        count = 19;
-        int next = 0;
-        try {
-            next = killit();
-        } catch (const platform::ScriptEnded&) {
-            ASSERT_FALSE(with_next_key);
-            EXPECT_EQ(m.text_at(1, 23, 22), "Cannot delete GONE.FLI");
-        }
-        if (with_next_key) {
-            EXPECT_EQ(next, kInPlace);
-            EXPECT_EQ(m.text_at(1, 23, 29), std::string(29, ' '));
-        }
-        EXPECT_STREQ(flilist[1], "GONE.FLI");
-        EXPECT_STREQ(flilist[2], "HERE.FLI");
-        EXPECT_EQ(count2, 3);
-        EXPECT_EQ(flitag[1], 1);
-        EXPECT_EQ(ft, 2);
-        EXPECT_TRUE(fs::exists(fs::path(dir.path()) / "HERE.FLI"));
+    numbered_files(dir, g.names);
+    Machine m(dir.path(), script({ch('y')}));
+    reset_state();
+    scan();
+    ASSERT_EQ(count2, g.names + 1);
+    const int tagged[] = {5, 2, 4, 1};
+    for (int t = 0; t < 4; ++t) flitag[tagged[t]] = t + 1;
+    ft = 5;
+    fs::remove(fs::path(dir.path()) / numbered(g.gone));
+    pagenum = g.page;
+    add = 19 * (g.page - 1);
+    yy = g.row;
+    pages = (g.names + 18) / 19;
+    count = 19;
+    ASSERT_EQ(yy + add, g.gone);
+    const int next = killit();
+    EXPECT_EQ(next, g.page_after == g.page ? kNoScan : kInPlace);
+    EXPECT_EQ(count2, g.names);
+    for (int s = 1; s < g.names; ++s) {
+        EXPECT_EQ(flilist[s], numbered(s < g.gone ? s : s + 1)) << s;
     }
+    EXPECT_EQ(flilist[g.names][0], 0);
+    // The tags close up over the gone file's number, as a deletion's do.
+    std::map<int, std::string> order;
+    for (int s = 1; s < kSlots; ++s) {
+        if (flitag[s] == 0) continue;
+        ASSERT_LT(s, count2);
+        order[flitag[s]] = flilist[s];
+    }
+    std::map<int, std::string> expected;
+    int number = 1;
+    for (int t : tagged) {
+        if (t != g.gone) expected[number++] = numbered(t);
+    }
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(ft, number);
+    EXPECT_EQ(pagenum, g.page_after);
+    EXPECT_EQ(yy, g.row_after);
+    // No message and no beep; the next pass, or the page just drawn, clears the prompt.
+    EXPECT_EQ(m.text_at(1, 23, 13).find("Cannot"), std::string::npos);
+    EXPECT_TRUE(m.backend().tones().empty());
+    for (int s = 1; s <= g.names; ++s) {
+        EXPECT_EQ(fs::exists(fs::path(dir.path()) / numbered(s)), s != g.gone) << s;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Browser, GoneBehindTheProgramsBack, ::testing::ValuesIn(kGone),
+                         [](const auto& info) { return case_name(info.param.what); });
+
+// Scans start, lets change alter the disk behind the program's back, and answers K on the
+// first listed name with y: what killit returned and what row 23 then says.
+struct KilledFirst {
+    int next;
+    std::string row23;
+};
+
+KilledFirst kill_first_after(const std::string& start, const std::function<void()>& change) {
+    Machine m(start, script({ch('y')}));
+    reset_state();
+    scan();
+    change();
+    pagenum = pages = yy = 1;
+    count = 19;
+    const int next = killit();
+    return {next, m.text_at(1, 23, 30)};
+}
+
+// A long-named file saved again in place (a new file renamed over it) is still the file the
+// alias was listed for: K deletes it, and nothing else.
+TEST(Deletion, AnAliasStillDeletesItsFileSavedAgainInPlace) {
+    TempDir dir;
+    dir.file("Long animation.fli", "listed");
+    dir.file("OTHER.FLI");
+    const KilledFirst k = kill_first_after(dir.path(), [&] {
+        ASSERT_STREQ(flilist[1], "LONGAN~1.FLI");
+        dir.file("saved", "saved again");
+        ASSERT_EQ(std::rename(dir.path("saved").c_str(), dir.path("Long animation.fli").c_str()),
+                  0);
+    });
+    EXPECT_EQ(k.next, kNoScan);
+    EXPECT_EQ(k.row23.find("Cannot"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir / "Long animation.fli"));
+    EXPECT_TRUE(fs::exists(dir / "OTHER.FLI"));
+    EXPECT_STREQ(flilist[1], "OTHER.FLI");
+    EXPECT_EQ(count2, 2);
+}
+
+// The directory listed is renamed away and another made at its path with a file of the same
+// name: K deletes the file listed, in the directory listed, and not its namesake.
+TEST(Deletion, ActsOnTheDirectoryListedWhenItsPathNowNamesAnother) {
+    TempDir dir;
+    dir.file("ANIMS/CLIP.FLI", "listed");
+    dir.file("ANIMS/NEXT.FLI");
+    const KilledFirst k = kill_first_after(dir.path("ANIMS"), [&] {
+        ASSERT_STREQ(flilist[1], "CLIP.FLI");
+        ASSERT_EQ(std::rename(dir.path("ANIMS").c_str(), dir.path("MOVED").c_str()), 0);
+        dir.file("ANIMS/CLIP.FLI", "never listed");
+    });
+    EXPECT_EQ(k.next, kNoScan);
+    EXPECT_FALSE(fs::exists(dir / "MOVED/CLIP.FLI"));
+    EXPECT_TRUE(fs::exists(dir / "ANIMS/CLIP.FLI"));
+    EXPECT_STREQ(flilist[1], "NEXT.FLI");
 }
 
 // Only the listed file goes, by its host name through its alias.

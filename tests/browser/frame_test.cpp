@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 #include "app/state.h"
 #include "browser/frame.h"
@@ -34,9 +35,9 @@ const FrameText kFrame[] = {
     {44, 15, "  T      ", kLightRed},
     {53, 15, "Tag/Untag A FLI", kRed},
     {44, 16, "  G      ", kLightRed},
-    {53, 16, "Play All Tagged FLIs Once", kRed},
+    {53, 16, "Play All Tagged FLIs-Repeat", kRed},
     {44, 17, "  B      ", kLightRed},
-    {53, 17, "Play All Tagged FLIs-Repeat", kRed},
+    {53, 17, "Play All Tagged FLIs Once", kRed},
     {44, 18, "  U      ", kLightRed},
     {53, 18, "Untag All FLIs", kRed},
     {44, 19, "  K      ", kLightRed},
@@ -69,6 +70,22 @@ TEST_F(Frame, EveryTextStandsAtItsPlaceInItsColours) {
     }
 }
 
+// G loops each tagged file until a key and B plays each once: the legend says so beside
+// each letter, wherever the row it stands on.
+TEST_F(Frame, EachTaggedPlayLetterStandsBesideWhatItDoes) {
+    const std::pair<char, const char*> does[] = {{'G', "Play All Tagged FLIs-Repeat"},
+                                                 {'B', "Play All Tagged FLIs Once"}};
+    for (const auto& [letter, words] : does) {
+        SCOPED_TRACE(letter);
+        int found = 0;
+        for (int row = 12; row <= 19; ++row) {
+            if (run_.cell(46, row).ch == letter) found = row;
+        }
+        ASSERT_NE(found, 0);
+        EXPECT_EQ(run_.text_at(53, found, std::strlen(words) + 1), std::string(words) + " ");
+    }
+}
+
 TEST_F(Frame, VerticalTitleEndsInAnEmptyCell) {
     const std::string title = "ZOETIX 2.00";
     for (int i = 0; i < 11; ++i) {
@@ -95,9 +112,14 @@ TEST_F(Frame, CursorIsHiddenAndNothingScrolled) {
 }
 
 struct PageCount {
+    const char* what;
     int names;
     const char* field;
 };
+
+void PrintTo(const PageCount& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class PageCountOf : public ::testing::TestWithParam<PageCount> {};
 
@@ -111,9 +133,13 @@ TEST_P(PageCountOf, NamesDividedByNineteenRoundedUp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Frame, PageCountOf,
-                         ::testing::Values(PageCount{1, "Pages: 1"}, PageCount{19, "Pages: 1"},
-                                           PageCount{20, "Pages: 2"}, PageCount{38, "Pages: 2"},
-                                           PageCount{39, "Pages: 3"}, PageCount{219, "Pages: 12"}));
+                         ::testing::Values(PageCount{"1 name", 1, "Pages: 1"},
+                                           PageCount{"19 names", 19, "Pages: 1"},
+                                           PageCount{"20 names", 20, "Pages: 2"},
+                                           PageCount{"38 names", 38, "Pages: 2"},
+                                           PageCount{"39 names", 39, "Pages: 3"},
+                                           PageCount{"219 names", 219, "Pages: 12"}),
+                         [](const auto& info) { return case_name(info.param.what); });
 
 // cl on its own: a second call changes nothing, and it draws around a full page.
 TEST(FrameAlone, SecondCallLeavesTheScreenAndDrawsAroundThePage) {

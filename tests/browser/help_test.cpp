@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "app/state.h"
 #include "screen_reading.h"
 
@@ -23,8 +26,8 @@ const char* const kHelp[] = {
     "         Z                 Play All FLIs/FLCs Once",
     "         A                 Play All FLIs/FLCs-Loop",
     "         T                 Tag/Untag A FLI/FLC",
-    "         G                 Play All Tagged FLIs/FLCs Once",
-    "         B                 Play All Tagged FLIs/FLCs-Loop",
+    "         G                 Play All Tagged FLIs/FLCs-Loop",
+    "         B                 Play All Tagged FLIs/FLCs Once",
     "         U                 Untag All Files",
     "         K                 Kill The File",
     "         Up Arrow          Up 1 Name ",
@@ -67,6 +70,25 @@ TEST(Help, TwentyFourLinesWhiteOnBlueAndThePrompt) {
     EXPECT_EQ(r.screen.row(), 25);
 }
 
+// G loops each tagged file until a key and B plays each once: the help says so beside each
+// letter, wherever the line it stands on.
+TEST(Help, EachTaggedPlayLetterStandsBesideWhatItDoes) {
+    TempDir dir;
+    numbered_files(dir, 3);
+    RunResult r = run_zoetix({}, dir.path(), script({kF1}));
+    const std::pair<char, std::string> does[] = {{'G', "Play All Tagged FLIs/FLCs-Loop"},
+                                                 {'B', "Play All Tagged FLIs/FLCs Once"}};
+    for (const auto& [letter, words] : does) {
+        SCOPED_TRACE(letter);
+        int found = 0;
+        for (int row = 4; row <= 24; ++row) {
+            if (r.cell(10, row).ch == letter && r.cell(11, row).ch == ' ') found = row;
+        }
+        ASSERT_NE(found, 0);
+        EXPECT_EQ(r.text_at(28, found, words.size() + 1), words + " ");
+    }
+}
+
 // Page 2, tags on rows 1 and 4, the cursor on row 5; after the help screen all of it is as before.
 Keys before_help() {
     return {kRight, ch('T'), kDown, kDown, ch('T'), kF1};
@@ -90,6 +112,10 @@ struct Closing {
     Keys keys;  // typed after F1
 };
 
+void PrintTo(const Closing& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class HelpClosedBy : public ::testing::TestWithParam<Closing> {};
 
 TEST_P(HelpClosedBy, KeyIsNoCommandAndTheListComesBackAsItWas) {
@@ -109,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Left's second code is 75, a K of its own if it were left over.
                       Closing{"an extended key, both codes", {kLeft}},
                       Closing{"keys typed ahead all go", {ch('x'), ch('K'), kDown, kEsc, kLeft}}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& info) { return case_name(info.param.what); });
 
 TEST(Help, KeysAfterItAreCommandsAgain) {
     TempDir dir;

@@ -20,6 +20,10 @@ struct Move {
     int row;   // expected cursor row
 };
 
+void PrintTo(const Move& m, std::ostream* os) {
+    *os << m.what;
+}
+
 std::vector<platform::Key> repeat(platform::Key k, int n) {
     return std::vector<platform::Key>(n, k);
 }
@@ -42,6 +46,7 @@ const Move kMoves[] = {
     {"PgUp from row 3 goes to 1", 38, {kDown, kDown, kPgUp}, 1, 1},
     {"PgUp from row 8 goes to 3", 38, repeat(kDown, 7) + std::vector{kPgUp}, 1, 3},
     {"PgUp from row 6 goes to 1", 38, repeat(kDown, 5) + std::vector{kPgUp}, 1, 1},
+    {"PgUp from row 5 goes to 1", 38, repeat(kDown, 4) + std::vector{kPgUp}, 1, 1},
     {"Up on row 1 stays", 38, {kUp}, 1, 1},
     {"Up from row 4", 38, {kDown, kDown, kDown, kUp}, 1, 3},
     {"Home", 38, {kDown, kDown, kDown, kDown, kHome}, 1, 1},
@@ -107,7 +112,7 @@ TEST_P(CursorAndPage, LandsWhereTheRulesSay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Browser, CursorAndPage, ::testing::ValuesIn(kMoves),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         [](const auto& info) { return case_name(info.param.what); });
 
 TEST(Pages, RightFromPageFiveOfOneHundredTwenty) {
     TempDir dir;
@@ -145,10 +150,15 @@ TEST(Pages, PageTwelveShowsItsTenNamesAndBlankRowsBelow) {
 
 // Plain codes equal to the second codes of extended keys are letters, not moves.
 struct Twin {
+    const char* what;
     platform::Key letter;
     platform::Key extended;
     int row_after_extended;
 };
+
+void PrintTo(const Twin& t, std::ostream* os) {
+    *os << t.what;
+}
 
 class LetterOrExtended : public ::testing::TestWithParam<Twin> {};
 
@@ -169,11 +179,13 @@ TEST_P(LetterOrExtended, ToldApartByTheLeadingZero) {
     EXPECT_EQ(cursor_row(by_letter), 10);
 }
 
-INSTANTIATE_TEST_SUITE_P(Browser, LetterOrExtended,
-                         ::testing::Values(Twin{ch('O'), kEnd, 19}, Twin{ch('G'), kHome, 1},
-                                           Twin{ch('H'), kUp, 9}, Twin{ch('P'), kDown, 11},
-                                           Twin{ch('I'), kPgUp, 5}, Twin{ch('Q'), kPgDn, 15},
-                                           Twin{ch('M'), kRight, 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Browser, LetterOrExtended,
+    ::testing::Values(Twin{"O or End", ch('O'), kEnd, 19}, Twin{"G or Home", ch('G'), kHome, 1},
+                      Twin{"H or Up", ch('H'), kUp, 9}, Twin{"P or Down", ch('P'), kDown, 11},
+                      Twin{"I or PgUp", ch('I'), kPgUp, 5}, Twin{"Q or PgDn", ch('Q'), kPgDn, 15},
+                      Twin{"M or Right", ch('M'), kRight, 1}),
+    [](const auto& info) { return case_name(info.param.what); });
 
 TEST(LetterOrExtended, KDeletesWhileLeftChangesThePage) {
     TempDir dir;

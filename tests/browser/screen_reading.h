@@ -89,6 +89,22 @@ inline std::string word_at(const RunResult& r, int col, int row) {
     return text;
 }
 
+// A case's words as a test name, so that a failure reads as them: "the only name of page 2"
+// becomes TheOnlyNameOfPage2.
+inline std::string case_name(const std::string& words) {
+    std::string name;
+    bool upper = true;
+    for (char c : words) {
+        if (std::isalnum(static_cast<unsigned char>(c)) == 0) {
+            upper = true;
+            continue;
+        }
+        name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+        upper = false;
+    }
+    return name;
+}
+
 // A headless machine made current, for running one procedure of the program on its own.
 class Machine {
   public:

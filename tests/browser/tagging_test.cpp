@@ -99,6 +99,13 @@ const Sequence kSequences[] = {
      3,
      1,
      3},
+    {"untagging renumbers the last name of the list",
+     3,
+     Keys{kT, kEnd, kT, kHome, kT},
+     {{3, 1}},
+     2,
+     1,
+     1},
     {"the middle one untagged", 10, times(kT, 3) + Keys{kUp, kUp, kT}, {{1, 1}, {3, 2}}, 3, 1, 2},
     {"tagged out of list order",
      10,
@@ -164,6 +171,10 @@ const Sequence kSequences[] = {
     {"tags survive the help screen", 10, Keys{kT, kT, kF1, ch('x')}, {{1, 1}, {2, 2}}, 3, 1, 3},
 };
 
+void PrintTo(const Sequence& q, std::ostream* os) {
+    *os << q.what;
+}
+
 class TagSequence : public ::testing::TestWithParam<Sequence> {};
 
 TEST_P(TagSequence, NumbersAndNextNumber) {
@@ -181,7 +192,7 @@ TEST_P(TagSequence, NumbersAndNextNumber) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Browser, TagSequence, ::testing::ValuesIn(kSequences),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         [](const auto& info) { return case_name(info.param.what); });
 
 TEST(Tagging, NumberOnTheCursorRowStaysLightRedOnBlack) {
     TempDir dir;

@@ -1,10 +1,12 @@
 // Going into directories with Enter, and leaving with Esc.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
 
+#include "../dosfs/child_process.h"
 #include "app/state.h"
 #include "chooser_machine.h"
 #include "temp_dir.h"
@@ -121,6 +123,32 @@ TEST_F(ChooserEnterEsc, EscWithoutAnimationFilesBeepsRedrawsAndKeepsReadingKeys)
     EXPECT_EQ(again.machine().fs.host_cwd(), d.path("SUB"));
     EXPECT_EQ(again.backend().tones().size(), 1u);
     EXPECT_TRUE(tags_cleared());
+}
+
+// A user may be let into a directory (x) and not be let read it (r); root reads every one, so
+// this runs as the user nobody. Such a directory still has "." and "..", and ".." leads out.
+TEST(ChooserUnreadable, ListsDotAndDotDotAndLeavesByDotDot) {
+    TempDir d;
+    chmod(d.path().c_str(), 0755);
+    d.file("A.FLI");
+    d.file("SHUT/IN.FLI");
+    d.dir("SHUT/SUB");
+    chmod(d.path("SHUT").c_str(), 0311);
+    const auto verdict = dosfs_test::in_child(
+        [&] {
+            ChooserMachine shown(d.path("SHUT"), KeyScript{});
+            if (shown.run() != End::script_ended) return false;
+            if (shown.name_at(1, 1) != "." || shown.name_at(1, 2) != ".." ||
+                shown.name_at(1, 3) != "" || shown.text(55, 25, 18) != "No FLIs/FLCs Found") {
+                return false;
+            }
+            ChooserMachine m(d.path("SHUT"), KeyScript{}.key(kDown).key('\r').key(27));
+            return m.run() == End::returned && m.machine().fs.host_cwd() == d.path();
+        },
+        true);
+    chmod(d.path("SHUT").c_str(), 0755);
+    if (verdict == dosfs_test::Verdict::impossible) GTEST_SKIP() << dosfs_test::kCannotDropRoot;
+    EXPECT_EQ(verdict, dosfs_test::Verdict::passed);
 }
 
 }  // namespace

@@ -88,6 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"page down stops on the last name of column 18", 27, {kRight, kPgDn}, 18, 3},
         KeyCase{"page up five rows", 30, repeat(kDown, 7) + std::vector{kPgUp}, 1, 3},
         KeyCase{"page up stops on row 1", 30, {kDown, kDown, kPgUp}, 1, 1},
+        KeyCase{"page up from row 5 reaches row 1", 30, repeat(kDown, 4) + std::vector{kPgUp}, 1,
+                1},
         KeyCase{"capital I is page up", 30, repeat(kDown, 7) + std::vector{character('I')}, 1, 3},
         KeyCase{"left in column 1 stays", 50, {kDown, kLeft}, 1, 2},
         KeyCase{"capital K is left", 50, {kDown, kRight, character('K')}, 1, 2},
@@ -130,20 +132,33 @@ TEST(ChooserQuit, CapitalQDoesNotQuit) {
     EXPECT_TRUE(m.backend().script_done());
 }
 
-// A directory removed while it is current can be read no more: nothing is listed, and no
-// key may take the cursor out of the table or onto another slot.
+// A directory removed before the program could hold it is no directory at all: nothing is
+// listed, and no key may take the cursor out of the table or onto another slot.
 TEST(ChooserNothingListed, KeysLeaveTheCursorOnTheFirstCell) {
     TempDir d;
     const std::string gone = d.dir("GONE");
+    std::filesystem::remove(gone);
     KeyScript script;
     for (Key k : {kRight, kRight, kPgDn, kDown, kLeft, kUp, kPgUp, kRight}) script.key(k);
     script.key('\r');
     ChooserMachine m(gone, std::move(script));
-    std::filesystem::remove(gone);
     ASSERT_EQ(m.run(), End::script_ended);
     for (int row = 1; row <= 24; ++row) EXPECT_EQ(m.text(1, row, 80), std::string(80, ' '));
     EXPECT_EQ(m.text(55, 25, 18), "No FLIs/FLCs Found");
     EXPECT_EQ(m.machine().fs.host_cwd(), gone);
+}
+
+// One removed while it is current is still held: like every directory but the root it has
+// "." and "..", and ".." leads out.
+TEST(ChooserRemovedDirectory, ListsDotAndDotDotAndLeavesByDotDot) {
+    TempDir d;
+    d.file("A.FLI");
+    const std::string gone = d.dir("GONE");
+    ChooserMachine m(gone, KeyScript{}.key(kDown).key('\r'));
+    std::filesystem::remove(gone);
+    ASSERT_EQ(m.run(), End::script_ended);
+    EXPECT_EQ(m.machine().fs.host_cwd(), d.path());
+    EXPECT_EQ(m.text(55, 25, 18), "1 FLIs/FLCs Found ");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// A name a search gave keeps naming the entry it was given for while the directory changes:
-// that entry, or nothing once it has gone, never a file the program was not shown.
+// A name a search gave keeps standing for the host name it was given for while the directory
+// changes: whatever entry has that host name, or nothing once none has, never another name.
 
 #include <gtest/gtest.h>
 #include <stdio.h>
@@ -85,27 +85,35 @@ TEST_F(HandedNames, ChangingIntoAListedDirectoryAfterANewcomer) {
     EXPECT_EQ(fs.resolve("INNER.FLI"), dir.path("My Anims/inner.fli"));
 }
 
-TEST_F(HandedNames, AListedFileReplacedUnderItsNameIsNotTouched) {
+// Editors and downloads save by renaming a new file over the old one: the name listed
+// stands for the host name, so it names the new file, and a rescan keeps it.
+TEST_F(HandedNames, AListedFileReplacedInPlaceIsStillIt) {
     dir.file("Boss Fight final.flc", "seen");
     ASSERT_EQ(search(fs, "*.FLC", 0).size(), 1u);
-    replace("Boss Fight final.flc", "never seen");
-    EXPECT_EQ(fs.unlink("BOSSFI~1.FLC"), -1);
-    EXPECT_EQ(content(dir.path("Boss Fight final.flc")), "never seen");
-    EXPECT_EQ(fs.resolve("BOSSFI~1.FLC"), std::nullopt);
-    // Listed again, the new file has a name of its own, and that one deletes it.
-    const Names again = search(fs, "*.FLC", 0);
-    EXPECT_EQ(again, (Names{{"BOSSFI~2.FLC", dir.path("Boss Fight final.flc")}}));
-    EXPECT_EQ(fs.unlink("BOSSFI~2.FLC"), 0);
+    replace("Boss Fight final.flc", "saved again");
+    dir.file("Boss Fight alpha.flc", "alpha");
+    EXPECT_EQ(fs.resolve("BOSSFI~1.FLC"), dir.path("Boss Fight final.flc"));
+    EXPECT_EQ(search(fs, "*.FLC", 0), (Names{{"BOSSFI~1.FLC", dir.path("Boss Fight final.flc")},
+                                             {"BOSSFI~2.FLC", dir.path("Boss Fight alpha.flc")}}));
+    replace("Boss Fight final.flc", "and again");
+    EXPECT_EQ(fs.unlink("BOSSFI~1.FLC"), 0);
     EXPECT_FALSE(dir.exists("Boss Fight final.flc"));
+    EXPECT_EQ(content(dir.path("Boss Fight alpha.flc")), "alpha");
+    // Its host name gone, the alias names nothing: it never moves to another host name.
+    EXPECT_EQ(fs.resolve("BOSSFI~1.FLC"), std::nullopt);
+    EXPECT_EQ(fs.unlink("BOSSFI~1.FLC"), -1);
+    EXPECT_TRUE(dir.exists("Boss Fight alpha.flc"));
 }
 
-TEST_F(HandedNames, AListedDirectoryReplacedUnderItsNameIsNotEntered) {
+TEST_F(HandedNames, AListedDirectoryReplacedInPlaceIsEntered) {
     dir.dir("My Anims");
     ASSERT_EQ(search(fs, "*.*", 0x10).size(), 1u);
     ASSERT_EQ(rename(dir.path("My Anims").c_str(), dir.path("old").c_str()), 0);
     dir.dir("My Anims");
-    EXPECT_EQ(fs.chdir("MYANIM~1"), -1);
-    EXPECT_EQ(fs.host_cwd(), dir.path());
+    dir.file("My Anims/new.fli");
+    ASSERT_EQ(fs.chdir("MYANIM~1"), 0);
+    EXPECT_EQ(fs.host_cwd(), dir.path("My Anims"));
+    EXPECT_EQ(fs.resolve("NEW.FLI"), dir.path("My Anims/new.fli"));
 }
 
 TEST_F(HandedNames, ARescanKeepsTheNamesOfFilesStillThere) {

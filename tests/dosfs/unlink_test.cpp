@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -27,23 +28,30 @@ TEST_F(Unlink, DeletesOnlyPlainFilesTheUserMayWrite) {
         const char* path;
         int result;
         const char* host;  // the entry that must be gone (0) or still be there (-1)
+        int error;         // errno after a failure: nothing of the name, or not deletable
     };
     const Case cases[] = {
-        {"LOCKED.FLI", -1, "locked.fli"},
-        {"DEMO.FLI", -1, "DEMO.FLI"},
-        {"PIPE.FLI", -1, "pipe.fli"},
-        {"ANIMS", -1, "ANIMS"},
-        {"ANIMS\\.", -1, "ANIMS"},
-        {"ANIMS\\..", -1, "ANIMS"},
-        {"NOSUCH.FLI", -1, "kill.fli"},
-        {"D:KILL.FLI", -1, "kill.fli"},
-        {"", -1, "kill.fli"},
-        {"KILL.FLI\\", 0, "kill.fli"},
-        {"C:ANIMS\\INNER.FLI", 0, "ANIMS/inner.fli"},
+        {"LOCKED.FLI", -1, "locked.fli", EACCES},
+        {"DEMO.FLI", -1, "DEMO.FLI", EACCES},
+        {"PIPE.FLI", -1, "pipe.fli", EACCES},
+        {"ANIMS", -1, "ANIMS", EACCES},
+        {"ANIMS\\.", -1, "ANIMS", EACCES},
+        {"ANIMS\\..", -1, "ANIMS", EACCES},
+        {"NOSUCH.FLI", -1, "kill.fli", ENOENT},
+        {"NOSUCH\\KILL.FLI", -1, "kill.fli", ENOENT},
+        {"D:KILL.FLI", -1, "kill.fli", ENOENT},
+        {"", -1, "kill.fli", ENOENT},
+        {"KILL.FLI\\", 0, "kill.fli", 0},
+        {"KILL.FLI", -1, "ANIMS/inner.fli", ENOENT},
+        {"C:ANIMS\\INNER.FLI", 0, "ANIMS/inner.fli", 0},
     };
     for (const auto& c : cases) {
+        errno = 0;
         EXPECT_EQ(fs.unlink(c.path), c.result) << c.path;
         EXPECT_EQ(dir.exists(c.host), c.result != 0) << c.path;
+        if (c.result != 0) {
+            EXPECT_EQ(errno, c.error) << c.path;
+        }
     }
     EXPECT_EQ(fs.unlink(nullptr), -1);
 }
