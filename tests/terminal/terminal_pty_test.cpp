@@ -310,6 +310,22 @@ TEST(TerminalSuspend, CtrlZAsAKeyReportSuspendsAndTheKeyboardProtocolFollows) {
     EXPECT_EQ(s.term().keyboard_flags(), 0);
 }
 
+TEST(TerminalSuspend, StoppedAndContinuedFromOutsideTheKeyboardModeIsOnOnce) {
+    PtySession s(driver("actions"), kitty_keyboard_terminal());
+    start_actions(s);
+    ASSERT_TRUE(s.show_until([&] { return s.term().keyboard_flags() == 1; }));
+    for (int i = 0; i < 3; ++i) {
+        kill(s.pid(), SIGSTOP);
+        ASSERT_TRUE(s.wait_stopped());
+        kill(s.pid(), SIGCONT);
+        const std::size_t before = s.output().size();
+        ASSERT_TRUE(s.show_until([&] { return s.output().size() > before; }));
+    }
+    s.send("\x11");
+    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_EQ(s.term().keyboard_flags(), 0) << "one pop gives the mode back";
+}
+
 struct WayOut {
     const char* name;
     std::string keys;  // sent to the program

@@ -347,14 +347,16 @@ void KeyParser::report(int code, int modifier_parameter, int event, Output& out)
         if (byte >= 0) key = character(static_cast<std::uint8_t>(byte));
     }
     if (!key) return;  // no key of the PC (F13, media keys, a modifier alone, ...)
-    const int c = key->ascii;
-    if (key->scan == 0 && c != 0) {
-        if (c == signal_characters_.interrupt)
-            return out.signals.push_back(TerminalSignal::interrupt);
-        if (c == signal_characters_.quit) return out.signals.push_back(TerminalSignal::quit);
-        if (c == signal_characters_.suspend) return out.signals.push_back(TerminalSignal::suspend);
+    const int c = key->scan == 0 ? key->ascii : -1;
+    if (c > 0 && c == signal_characters_.interrupt) {
+        out.signals.push_back(TerminalSignal::interrupt);
+    } else if (c > 0 && c == signal_characters_.quit) {
+        out.signals.push_back(TerminalSignal::quit);
+    } else if (c > 0 && c == signal_characters_.suspend) {
+        out.signals.push_back(TerminalSignal::suspend);
+    } else {
+        out.keys.push_back(*key);
     }
-    out.keys.push_back(*key);
 }
 
 std::size_t KeyParser::parse_string(std::string_view s, Output& out) {

@@ -62,8 +62,12 @@ void give_back() {
     tcsetattr(g_state.in_fd, TCSANOW, &g_state.saved);
 }
 
-void take_again() {
+// given_back: the terminal was given back before the stop. Otherwise the keyboard mode is
+// still on the terminal's stack of modes: it is popped before it is pushed again, so that
+// however often the process is stopped and continued, one pop gives the mode back.
+void take_again(bool given_back) {
     tcsetattr(g_state.in_fd, TCSANOW, &g_state.raw);
+    if (!given_back) write_all(g_state.out_fd, g_state.keyboard_off, g_state.keyboard_off_size);
     write_all(g_state.out_fd, g_state.enter, g_state.enter_size);
     write_all(g_state.out_fd, g_state.keyboard_on, g_state.keyboard_on_size);
     g_resumed = 1;
@@ -96,11 +100,11 @@ void on_other_signal(int sig) {
         sigprocmask(SIG_BLOCK, &unblock, nullptr);
         sigaction(SIGTSTP, &ours, nullptr);
         g_suspending = 0;
-        if (g_held) take_again();
+        if (g_held) take_again(true);
     } else if (sig == SIGCONT) {
         // Stopped by something else than our own suspend: the shell may have changed the
         // settings and drawn over the screen meanwhile.
-        if (g_held && !g_suspending) take_again();
+        if (g_held && !g_suspending) take_again(false);
     } else if (sig == SIGABRT) {
         if (g_held) give_back();
         g_held = 0;
