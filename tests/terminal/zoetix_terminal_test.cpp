@@ -89,6 +89,25 @@ TEST_F(ZoetixInTerminal, HangupWhileTheTerminalIsAskedWhatItCanShowEndsWithStatu
     EXPECT_EQ(s->wait_exit(), 128 + SIGHUP);
 }
 
+// Alt-D (ESC d in one read) and Ctrl-Right are keys of their own, which the main screen
+// ignores: neither quits nor changes the page; Right after them does.
+TEST_F(ZoetixInTerminal, AltAndCtrlChordsAreIgnoredOnTheMainScreen) {
+    for (int i = 0; i < 40; ++i) dir_.file("ANIM" + std::to_string(10 + i) + ".FLI");
+    auto s = start(dir_.path());
+    ASSERT_TRUE(shows(*s, 0, "ANIM10.FLI"));
+    s->send(
+        "\x1b"
+        "d");
+    s->send("\x1b[1;5C");
+    s->send("\x1b[1;3C");
+    s->send("\x1b[C");
+    EXPECT_TRUE(shows(*s, 0, "Current: 2")) << s->term().row_text(0);
+    EXPECT_FALSE(s->wait_exit(std::chrono::milliseconds(0)).has_value());
+    s->send("\x1b");
+    EXPECT_EQ(s->wait_exit(), 0);
+    expect_given_back(*s);
+}
+
 // The PC's keyboard buffer holds 15 keys: what is typed beyond them is dropped with a beep, so
 // an Esc typed after a flood of keys takes effect at once, not after every key of the flood.
 TEST_F(ZoetixInTerminal, AnEscTypedAfter200KBOfKeysEndsTheProgram) {

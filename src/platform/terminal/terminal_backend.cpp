@@ -85,7 +85,7 @@ class TerminalBackend final : public Backend {
     void probe();
     void on_reply(const TerminalReply& reply);
     void collect_input();
-    void take(const KeyParser::Output& parsed);
+    void take_input(const KeyParser::Output& parsed);
     void handle_events();
     void update_size();
     void write_out(const std::string& bytes);
@@ -324,7 +324,7 @@ void TerminalBackend::collect_input() {
         }
         KeyParser::Output parsed;
         parser_.feed(buf, static_cast<std::size_t>(n), parsed);
-        take(parsed);
+        take_input(parsed);
         esc_deadline_ = parser_.pending() ? now_ms() + kEscTimeoutMs : -1;
     }
     if (parser_.expecting_replies() && replies_until_ != 0 && now_ms() >= replies_until_) {
@@ -336,12 +336,12 @@ void TerminalBackend::collect_input() {
     if (esc_deadline_ >= 0 && now_ms() >= esc_deadline_) {
         KeyParser::Output parsed;
         parser_.flush(parsed);
-        take(parsed);
+        take_input(parsed);
         esc_deadline_ = -1;
     }
 }
 
-void TerminalBackend::take(const KeyParser::Output& parsed) {
+void TerminalBackend::take_input(const KeyParser::Output& parsed) {
     const std::int64_t now = now_ms();
     for (const Key& k : parsed.keys) machine_->keyboard.type(k, now);
     if (machine_->keyboard.take_beep()) bell_pending_ = true;
