@@ -2,6 +2,23 @@
 
 namespace platform {
 
+bool Keyboard::type(Key k, std::int64_t now_ms) {
+    if (keys_.size() < kCapacity) {
+        keys_.push_back(k);
+        return true;
+    }
+    if (!dropped_any_ || now_ms - last_drop_ms_ >= kBurstGapMs) beep_owed_ = true;
+    dropped_any_ = true;
+    last_drop_ms_ = now_ms;
+    return false;
+}
+
+bool Keyboard::take_beep() {
+    const bool owed = beep_owed_;
+    beep_owed_ = false;
+    return owed;
+}
+
 int Keyboard::read_code() {
     if (pending_scan_) {
         int code = *pending_scan_;

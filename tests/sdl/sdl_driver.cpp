@@ -1,11 +1,15 @@
 // Runs the DOS machine in the SDL window with a known picture, for the window tests:
 //   sdl_driver text|graphics|static|tone
+//   sdl_driver busy FILE   reads no key until FILE exists (keys typed meanwhile wait in the
+//                          window system), then every key waiting, then "count N"
 // Reports on standard output: "ready", each key code read, and "exit N" when the window closes.
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "platform/dos.h"
 #include "platform/platform.h"
@@ -58,7 +62,21 @@ int main(int argc, char* argv[]) {
     machine.backend().open(machine);
     int status = 0;
     try {
-        if (mode == "tone") {
+        if (mode == "busy") {
+            say("ready");
+            const std::string go = argc > 2 ? argv[2] : "";
+            while (!std::filesystem::exists(go)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            int count = 0;
+            while (dos::kbhit()) {
+                say(std::to_string(dos::getch()));
+                ++count;
+            }
+            say("count " + std::to_string(count));
+            dos::delay(300);
+            say("done");
+        } else if (mode == "tone") {
             say("audio " + std::to_string(sdl.audio_rate()));
             dos::sound(50);
             dos::delay(350);

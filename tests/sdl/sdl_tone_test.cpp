@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -63,6 +64,52 @@ TEST_F(SdlToneTest, Sound50For350msIsASquareWaveOf20msPeriodLasting350ms) {
     for (std::size_t i = begin; i < end; ++i) {
         ASSERT_NE(samples[i], 0) << "a gap inside the tone at sample " << i;
     }
+}
+
+// The PC's keyboard buffer holds 15 keys: typed while the program reads none, the first 15
+// are kept and the rest dropped, with one short beep.
+TEST_F(SdlToneTest, KeysTypedPastAFullBufferAreDroppedWithOneShortBeep) {
+    TempDir dir;
+    const std::string samples_path = dir.path() + "/speaker.raw";
+    const std::string go = dir.path() + "/go";
+    auto driver = start({ZOETIX_SDL_DRIVER, "busy", go},
+                        {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + samples_path});
+    ASSERT_EQ(driver->read_line(10s), "ready");
+    auto window = x_->window_of(driver->pid(), 10s);
+    ASSERT_TRUE(window.has_value());
+    std::vector<std::string> keys;
+    for (char c = 'a'; c < 'a' + 25; ++c) keys.push_back(std::string(1, c));
+    ASSERT_TRUE(x_->send_keys(*window, keys));
+    dir.file("go");
+    std::vector<std::string> got;
+    for (;;) {
+        auto line = driver->read_line(10s);
+        ASSERT_TRUE(line.has_value());
+        if (line->rfind("count ", 0) == 0) {
+            EXPECT_EQ(*line, "count 15");
+            break;
+        }
+        got.push_back(*line);
+    }
+    std::vector<std::string> want;
+    for (char c = 'a'; c < 'a' + 15; ++c) want.push_back(std::to_string(int{c}));
+    EXPECT_EQ(got, want) << "the first 15 keys are kept, in order";
+    EXPECT_EQ(driver->read_line(10s), "done");
+    ASSERT_EQ(driver->wait(10s), 0);
+
+    std::ifstream in(samples_path, std::ios::binary);
+    std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (bytes.empty()) GTEST_SKIP() << "SDL has no disk audio driver here";
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    auto first = std::find_if(samples.begin(), samples.end(), [](auto s) { return s != 0; });
+    ASSERT_NE(first, samples.end()) << "no beep in " << samples.size() << " samples";
+    auto last = std::find_if(samples.rbegin(), samples.rend(), [](auto s) { return s != 0; });
+    const std::size_t sounding =
+        samples.size() - (last - samples.rbegin()) - (first - samples.begin());
+    // One beep of about 100 ms (at 48000 or 44100 samples a second), not one for each key.
+    EXPECT_GT(sounding, 2000u);
+    EXPECT_LT(sounding, 9000u);
 }
 
 }  // namespace

@@ -137,11 +137,31 @@ TEST_F(SdlWindowTest, KeysArriveAsTheDosCodes) {
     unsigned long window = open_driver("text");
     ASSERT_NE(window, 0u);
     const std::vector<std::pair<std::string, std::vector<int>>> keys = {
-        {"a", {97}},         {"shift+a", {65}},    {"Z", {90}},        {"7", {55}},
-        {"Return", {13}},    {"Escape", {27}},     {"space", {32}},    {"ctrl+q", {17}},
-        {"F1", {0, 0x3B}},   {"Home", {0, 0x47}},  {"Up", {0, 0x48}},  {"Prior", {0, 0x49}},
-        {"Left", {0, 0x4B}}, {"Right", {0, 0x4D}}, {"End", {0, 0x4F}}, {"Down", {0, 0x50}},
-        {"Next", {0, 0x51}}, {"BackSpace", {8}},   {"y", {121}}};
+        {"a", {97}},
+        {"shift+a", {65}},
+        {"Z", {90}},
+        {"7", {55}},
+        {"Return", {13}},
+        {"Escape", {27}},
+        {"space", {32}},
+        {"ctrl+q", {17}},
+        {"F1", {0, 0x3B}},
+        {"Home", {0, 0x47}},
+        {"Up", {0, 0x48}},
+        {"Prior", {0, 0x49}},
+        {"Left", {0, 0x4B}},
+        {"Right", {0, 0x4D}},
+        {"End", {0, 0x4F}},
+        {"Down", {0, 0x50}},
+        {"Next", {0, 0x51}},
+        {"BackSpace", {8}},
+        {"y", {121}},
+        // Chords give the PC's codes, and Alt with a letter types no letter besides.
+        {"ctrl+Right", {0, 0x74}},
+        {"alt+d", {0, 0x20}},
+        {"shift+F1", {0, 0x54}},
+        {"ctrl+Up", {0, 0x8D}},
+        {"x", {120}}};
     std::vector<std::string> names;
     std::vector<int> want;
     for (const auto& [name, codes] : keys) {

@@ -231,7 +231,27 @@ void FakeTerminal::feed(const std::string& bytes) {
     }
 }
 
+void FakeTerminal::keyboard_mode(char kind, const std::vector<int>& p) {
+    if (!replies_.kitty_keyboard) return;
+    if (kind == '?') {
+        answers_ += "\x1b[?" + std::to_string(keyboard_flags()) + "u";
+    } else if (kind == '>') {
+        keyboard_modes_.push_back(param(p, 0, 0));
+    } else if (kind == '<') {
+        for (int n = param(p, 0, 1); n > 0 && !keyboard_modes_.empty(); --n) {
+            keyboard_modes_.pop_back();
+        }
+    } else if (kind == '=') {
+        if (keyboard_modes_.empty()) keyboard_modes_.push_back(0);
+        keyboard_modes_.back() = param(p, 0, 0);
+    }
+}
+
 void FakeTerminal::csi(const std::string& params, char f) {
+    if (f == 'u' && !params.empty() && params[0] >= '<' && params[0] <= '?') {
+        keyboard_mode(params[0], numbers(params.substr(1)));
+        return;
+    }
     const bool priv = !params.empty() && params[0] == '?';
     const std::vector<int> p = numbers(priv ? params.substr(1) : params);
     if (priv) {

@@ -37,6 +37,7 @@ struct TerminalAnswers {
     std::string da1 = "\x1b[?62;22c";     // to the device attributes (empty: no answer)
     bool kitty = false;                   // whether it answers the kitty graphics query
     int cell_width = 0, cell_height = 0;  // answered to CSI 16 t when not 0
+    bool kitty_keyboard = false;          // whether it has the kitty keyboard protocol
 };
 
 class FakeTerminal {
@@ -60,6 +61,9 @@ class FakeTerminal {
     bool cursor_visible() const { return cursor_visible_; }
     bool alt_screen() const { return alt_; }
     int bells() const { return bells_; }
+    // The kitty keyboard protocol's flags in force: the top of its stack of modes (one
+    // stack for both screens, so that a mode left on shows on either).
+    int keyboard_flags() const { return keyboard_modes_.empty() ? 0 : keyboard_modes_.back(); }
     std::size_t bytes_seen() const { return bytes_seen_; }
 
     // The last sixel image and the last kitty image shown (empty when none).
@@ -79,6 +83,7 @@ class FakeTerminal {
     void line_feed();
     void dcs(const std::string& body);
     void apc(const std::string& body);
+    void keyboard_mode(char kind, const std::vector<int>& p);
 
     int cols_ = 0, rows_ = 0;
     std::vector<Glyph> main_cells_, alt_cells_;
@@ -88,6 +93,7 @@ class FakeTerminal {
     Glyph pen_;
     bool cursor_visible_ = true;
     int bells_ = 0;
+    std::vector<int> keyboard_modes_;
     std::size_t bytes_seen_ = 0;
     TerminalAnswers replies_;
     std::string answers_;

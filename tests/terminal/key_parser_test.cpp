@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -30,26 +31,20 @@ TEST(KeyParser, TellsKeysApartFromSequencesCutShortAndBroken) {
         {"ESC held until the time-out", "\x1b", false, {}},
         {"ESC after the time-out", "\x1b", true, {character(27)}},
         {"ESC [ held", "\x1b[", false, {}},
-        {"ESC [ after the time-out is Esc and [", "\x1b[", true, {character(27), character('[')}},
-        {"ESC O after the time-out is Esc and O", "\x1bO", true, {character(27), character('O')}},
-        {"a sequence broken off by the time-out is Esc and its bytes",
+        {"ESC and [ at once, then the time-out, is Alt-[", "\x1b[", true, {extended(0x1A)}},
+        {"ESC and O at once, then the time-out, is Alt-O", "\x1bO", true, {extended(0x18)}},
+        {"a sequence broken off by the time-out is Alt-[ and its bytes",
          "\x1b[1;",
          true,
-         {character(27), character('['), character('1'), character(';')}},
-        {"a sequence broken off by a control byte is Esc and its bytes",
+         {extended(0x1A), character('1'), character(';')}},
+        {"a sequence broken off by a control byte is Alt-[ and its bytes",
          "\x1b[1\rx",
          false,
-         {character(27), character('['), character('1'), character(13), character('x')}},
+         {extended(0x1A), character('1'), character(13), character('x')}},
         {"a sequence broken off by another sequence",
          "\x1b[1\x1b[A",
          false,
-         {character(27), character('['), character('1'), extended(0x48)}},
-        {"Esc and a letter typed at once", "\x1bq", false, {character(27), character('q')}},
-        {"Esc and a digit typed at once",
-         "\x1b"
-         "1",
-         false,
-         {character(27), character('1')}},
+         {extended(0x1A), character('1'), extended(0x48)}},
         {"Esc before a byte that begins nothing", "\x1b\t", false, {character(27), character(9)}},
         {"Esc before a character in UTF-8",
          "\x1b\xc3\xa9",
@@ -67,7 +62,6 @@ TEST(KeyParser, TellsKeysApartFromSequencesCutShortAndBroken) {
         {"Shift-Tab", "\x1b[Z", false, {extended(0x0F)}},
         {"Ctrl-@", std::string(1, '\0'), false, {extended(0x03)}},
         {"rxvt shifted Delete", "\x1b[3$", true, {extended(0x53)}},
-        {"SS3 with a modifier", "\x1bO5D", false, {extended(0x4B)}},
         {"keypad Enter", "\x1bOM", false, {character(13)}},
         {"UTF-8 pound sign", "\xc2\xa3", false, {character(0x9C)}},
         {"UTF-8 without a CP437 byte is dropped",
@@ -80,16 +74,260 @@ TEST(KeyParser, TellsKeysApartFromSequencesCutShortAndBroken) {
          "a",
          false,
          {character('a')}},
-        {"ESC _ is Esc and _ when no reply is expected",
-         "\x1b_",
-         false,
-         {character(27), character('_')}},
+        {"ESC _ is Alt with the _ key when no reply is expected", "\x1b_", false, {extended(0x82)}},
     };
     for (const Case& c : cases) {
         KeyParser p;
         EXPECT_EQ(parse(p, c.bytes, c.time_out), c.keys) << c.name;
         EXPECT_EQ(p.pending(), c.keys.empty() && !c.time_out) << c.name;
     }
+}
+
+// Keys held with Shift, Ctrl or Alt give the PC's own codes, whichever way the terminal sends
+// them: xterm's modifier parameter, rxvt's finals, ESC before a character, and the reports of
+// the kitty keyboard protocol.
+TEST(KeyParser, ModifiedKeysGiveThePcsOwnCodes) {
+    const std::vector<Case> cases = {
+        {"xterm Ctrl-Left", "\x1b[1;5D", false, {extended(0x73)}},
+        {"xterm Ctrl-Right", "\x1b[1;5C", false, {extended(0x74)}},
+        {"xterm Ctrl-End", "\x1b[1;5F", false, {extended(0x75)}},
+        {"xterm Ctrl-PgDn", "\x1b[6;5~", false, {extended(0x76)}},
+        {"xterm Ctrl-Home", "\x1b[1;5H", false, {extended(0x77)}},
+        {"xterm Ctrl-PgUp", "\x1b[5;5~", false, {extended(0x84)}},
+        {"xterm Ctrl-Up", "\x1b[1;5A", false, {extended(0x8D)}},
+        {"xterm Ctrl-Down", "\x1b[1;5B", false, {extended(0x91)}},
+        {"xterm Ctrl-Insert", "\x1b[2;5~", false, {extended(0x92)}},
+        {"xterm Ctrl-Delete", "\x1b[3;5~", false, {extended(0x93)}},
+        {"xterm Alt-Home", "\x1b[1;3H", false, {extended(0x97)}},
+        {"xterm Alt-Up", "\x1b[1;3A", false, {extended(0x98)}},
+        {"xterm Alt-PgUp", "\x1b[5;3~", false, {extended(0x99)}},
+        {"xterm Alt-Left", "\x1b[1;3D", false, {extended(0x9B)}},
+        {"xterm Alt-Right", "\x1b[1;3C", false, {extended(0x9D)}},
+        {"xterm Alt-End", "\x1b[1;3F", false, {extended(0x9F)}},
+        {"xterm Alt-Down", "\x1b[1;3B", false, {extended(0xA0)}},
+        {"xterm Alt-PgDn", "\x1b[6;3~", false, {extended(0xA1)}},
+        {"xterm Alt-Insert", "\x1b[2;3~", false, {extended(0xA2)}},
+        {"xterm Alt-Delete", "\x1b[3;3~", false, {extended(0xA3)}},
+        {"xterm Shift-F1", "\x1b[1;2P", false, {extended(0x54)}},
+        {"xterm Ctrl-F1", "\x1b[1;5P", false, {extended(0x5E)}},
+        {"xterm Alt-F1", "\x1b[1;3P", false, {extended(0x68)}},
+        {"xterm Shift-F4", "\x1b[1;2S", false, {extended(0x57)}},
+        {"xterm Shift-F5", "\x1b[15;2~", false, {extended(0x58)}},
+        {"xterm Ctrl-F6", "\x1b[17;5~", false, {extended(0x63)}},
+        {"xterm Alt-F9", "\x1b[20;3~", false, {extended(0x70)}},
+        {"xterm Shift-F10", "\x1b[21;2~", false, {extended(0x5D)}},
+        {"xterm Ctrl-F10", "\x1b[21;5~", false, {extended(0x67)}},
+        {"xterm Alt-F10", "\x1b[21;3~", false, {extended(0x71)}},
+        {"xterm Shift-F11", "\x1b[23;2~", false, {extended(0x87)}},
+        {"xterm Ctrl-F12", "\x1b[24;5~", false, {extended(0x8A)}},
+        {"xterm Alt-F12", "\x1b[24;3~", false, {extended(0x8C)}},
+        {"Shift with a grey key is the plain key", "\x1b[1;2A", false, {extended(0x48)}},
+        {"Shift-PgDn is PgDn", "\x1b[6;2~", false, {extended(0x51)}},
+        {"Shift-End is End", "\x1b[1;2F", false, {extended(0x4F)}},
+        {"Ctrl before Shift", "\x1b[1;6D", false, {extended(0x73)}},
+        {"Alt before Ctrl", "\x1b[1;7D", false, {extended(0x9B)}},
+        {"Super has no PC key and is left out", "\x1b[1;9D", false, {extended(0x4B)}},
+        {"Ctrl with keypad 5 (Begin)", "\x1b[1;5E", false, {extended(0x8F)}},
+        {"Alt with keypad 5: no PC code", "\x1b[1;3E", false, {}},
+        {"Ctrl-Shift-Tab", "\x1b[1;5Z", false, {extended(0x94)}},
+        {"old xterm SS3 with a modifier", "\x1bO5D", false, {extended(0x73)}},
+        {"SS3 with Shift", "\x1bO2P", false, {extended(0x54)}},
+        {"rxvt Ctrl-Left", "\x1bOd", false, {extended(0x73)}},
+        {"rxvt Ctrl-Up", "\x1bOa", false, {extended(0x8D)}},
+        {"rxvt Shift-Right is Right", "\x1b[c", false, {extended(0x4D)}},
+        {"rxvt Ctrl-PgUp", "\x1b[5^", false, {extended(0x84)}},
+        {"rxvt Ctrl-Shift-Delete", "\x1b[3@", false, {extended(0x93)}},
+        // Alt and a key come as ESC and the key's character in one read.
+        {"Alt-D",
+         "\x1b"
+         "d",
+         false,
+         {extended(0x20)}},
+        {"Alt-Shift-D is Alt-D",
+         "\x1b"
+         "D",
+         false,
+         {extended(0x20)}},
+        {"Alt-Q", "\x1bq", false, {extended(0x10)}},
+        {"Alt-Z", "\x1bz", false, {extended(0x2C)}},
+        {"Alt-M", "\x1bm", false, {extended(0x32)}},
+        {"Alt-1",
+         "\x1b"
+         "1",
+         false,
+         {extended(0x78)}},
+        {"Alt-9",
+         "\x1b"
+         "9",
+         false,
+         {extended(0x80)}},
+        {"Alt-0",
+         "\x1b"
+         "0",
+         false,
+         {extended(0x81)}},
+        {"Alt-=", "\x1b=", false, {extended(0x83)}},
+        {"Alt-! is Alt-1", "\x1b!", false, {extended(0x78)}},
+        {"Alt-/", "\x1b/", false, {extended(0x35)}},
+        {"Alt-\\", "\x1b\\", false, {extended(0x2B)}},
+        {"Alt-Space is a space, as the BIOS gives it", "\x1b ", false, {character(' ')}},
+        {"Alt-D then more keys",
+         "\x1b"
+         "dx",
+         false,
+         {extended(0x20), character('x')}},
+        // The kitty keyboard protocol (disambiguate escape codes).
+        {"kitty Esc", "\x1b[27u", false, {character(27)}},
+        {"kitty Esc then [ in the same read", "\x1b[27u[", false, {character(27), character('[')}},
+        {"kitty Alt-D", "\x1b[100;3u", false, {extended(0x20)}},
+        {"kitty Alt-[", "\x1b[91;3u", false, {extended(0x1A)}},
+        {"kitty Alt-Shift-A", "\x1b[97;4u", false, {extended(0x1E)}},
+        {"kitty Ctrl-Alt-A is Alt-A", "\x1b[97;7u", false, {extended(0x1E)}},
+        {"kitty Ctrl-Q", "\x1b[113;5u", false, {character(17)}},
+        {"kitty Ctrl-Shift-Q", "\x1b[113;6u", false, {character(17)}},
+        {"kitty Ctrl-[ is Esc", "\x1b[91;5u", false, {character(27)}},
+        {"kitty Ctrl-2 is Ctrl-@", "\x1b[50;5u", false, {extended(0x03)}},
+        {"kitty Ctrl-3 has no PC code", "\x1b[51;5u", false, {}},
+        {"kitty Alt-Esc", "\x1b[27;3u", false, {extended(0x01)}},
+        {"kitty Alt-Enter", "\x1b[13;3u", false, {extended(0x1C)}},
+        {"kitty Ctrl-Enter", "\x1b[13;5u", false, {character(10)}},
+        {"kitty Shift-Tab", "\x1b[9;2u", false, {extended(0x0F)}},
+        {"kitty Alt-Tab", "\x1b[9;3u", false, {extended(0xA5)}},
+        {"kitty Alt-Backspace", "\x1b[127;3u", false, {extended(0x0E)}},
+        {"kitty Ctrl-Backspace", "\x1b[127;5u", false, {character(0x7F)}},
+        {"kitty Ctrl-Left", "\x1b[1;5D", false, {extended(0x73)}},
+        {"kitty F1", "\x1b[P", false, {extended(0x3B)}},
+        {"kitty F3", "\x1b[13~", false, {extended(0x3D)}},
+        {"kitty Alt-F3", "\x1b[13;3~", false, {extended(0x6A)}},
+        {"kitty keypad 7", "\x1b[57406u", false, {character('7')}},
+        {"kitty keypad Enter", "\x1b[57414u", false, {character(13)}},
+        {"kitty keypad Left", "\x1b[57417u", false, {extended(0x4B)}},
+        {"kitty keypad Ctrl-Home", "\x1b[57423;5u", false, {extended(0x77)}},
+        {"kitty keypad Delete", "\x1b[57426u", false, {extended(0x53)}},
+        {"kitty e acute", "\x1b[233u", false, {character(0x82)}},
+        {"kitty F13: no PC key", "\x1b[57376u", false, {}},
+        {"kitty Shift alone: no PC key", "\x1b[57441;2u", false, {}},
+        {"kitty a key let go is no key", "\x1b[97;5:3u", false, {}},
+        {"kitty a key repeated is a key", "\x1b[97;5:2u", false, {character(1)}},
+        {"xterm modifyOtherKeys Ctrl-Q", "\x1b[27;5;113~", false, {character(17)}},
+        {"xterm modifyOtherKeys Alt-D", "\x1b[27;3;100~", false, {extended(0x20)}},
+    };
+    for (const Case& c : cases) {
+        KeyParser p;
+        EXPECT_EQ(parse(p, c.bytes, c.time_out), c.keys) << c.name;
+        EXPECT_FALSE(p.pending()) << c.name;
+    }
+}
+
+TEST(KeyParser, KeyReportsOfTheSignalCharactersAreTheirSignals) {
+    struct SignalCase {
+        const char* name;
+        std::string bytes;
+        SignalCharacters characters;
+        std::vector<TerminalSignal> signals;
+        std::vector<Key> keys;
+    };
+    const SignalCharacters usual;
+    SignalCharacters moved;  // stty intr ^X quit undef
+    moved.interrupt = 24;
+    moved.quit = -1;
+    const std::vector<SignalCase> cases = {
+        {"Ctrl-C", "\x1b[99;5u", usual, {TerminalSignal::interrupt}, {}},
+        {"Ctrl-\\", "\x1b[92;5u", usual, {TerminalSignal::quit}, {}},
+        {"Ctrl-Z", "\x1b[122;5u", usual, {TerminalSignal::suspend}, {}},
+        {"Ctrl-Shift-C", "\x1b[99;6u", usual, {TerminalSignal::interrupt}, {}},
+        {"Ctrl-Q stays a key", "\x1b[113;5u", usual, {}, {character(17)}},
+        {"Alt-C is no signal", "\x1b[99;3u", usual, {}, {extended(0x2E)}},
+        {"the byte 3 got past the driver: a key", "\x03", usual, {}, {character(3)}},
+        {"Ctrl-X as the interrupt character",
+         "\x1b[120;5u",
+         moved,
+         {TerminalSignal::interrupt},
+         {}},
+        {"Ctrl-C when it is no signal character", "\x1b[99;5u", moved, {}, {character(3)}},
+        {"Ctrl-\\ with quit switched off", "\x1b[92;5u", moved, {}, {character(28)}},
+    };
+    for (const SignalCase& c : cases) {
+        KeyParser p;
+        p.set_signal_characters(c.characters);
+        KeyParser::Output out;
+        p.feed(c.bytes.data(), c.bytes.size(), out);
+        EXPECT_EQ(out.signals, c.signals) << c.name;
+        EXPECT_EQ(out.keys, c.keys) << c.name;
+    }
+}
+
+// A sequence that never ends costs one look at each byte and holds no more than the longest
+// key: it is dropped up to its end, and the keys after it are kept.
+TEST(KeyParser, ASequenceLongerThanAnyKeyIsDroppedToItsEnd) {
+    const std::string digits(KeyParser::kLongestSequence + 100, '1');
+    const std::vector<Case> cases = {
+        {"ended by its final byte", "\x1b[" + digits + "Az", false, {character('z')}},
+        {"broken off by a control byte",
+         "\x1b[" + digits + "\rz",
+         false,
+         {character(13), character('z')}},
+        {"broken off by another sequence", "\x1b[" + digits + "\x1b[B", false, {extended(0x50)}},
+        {"ended by the time-out", "\x1b[" + digits, true, {}},
+        {"a long SS3 is Alt-O and its bytes", "\x1bO" + digits + "\r", false,
+         [&] {
+             std::vector<Key> k = {extended(0x18)};
+             for (std::size_t i = 0; i < digits.size(); ++i) k.push_back(character('1'));
+             k.push_back(character(13));
+             return k;
+         }()},
+    };
+    for (const Case& c : cases) {
+        KeyParser p;
+        EXPECT_EQ(parse(p, c.bytes, c.time_out), c.keys) << c.name;
+        EXPECT_FALSE(p.pending()) << c.name;
+    }
+
+    // 8 MB of digits in reads of 4 KB, as the backend reads them.
+    KeyParser p;
+    KeyParser::Output out;
+    p.feed("\x1b[", 2, out);
+    const std::string chunk(4096, '7');
+    std::size_t most_held = 0;
+    for (int i = 0; i < 2048; ++i) {
+        p.feed(chunk.data(), chunk.size(), out);
+        most_held = std::max(most_held, p.held_size());
+    }
+    EXPECT_LE(most_held, KeyParser::kLongestSequence);
+    EXPECT_TRUE(out.keys.empty());
+    p.feed("~q", 2, out);
+    EXPECT_EQ(out.keys, std::vector<Key>{character('q')});
+}
+
+TEST(KeyParser, AReplyStringThatNeverEndsIsDroppedToItsEnd) {
+    KeyParser p;
+    p.set_expecting_replies(true);
+    KeyParser::Output out;
+    const std::string start = "\x1b_G";
+    p.feed(start.data(), start.size(), out);
+    const std::string chunk(4096, 'A');
+    for (int i = 0; i < 64; ++i) {
+        p.feed(chunk.data(), chunk.size(), out);
+        EXPECT_LE(p.held_size(), KeyParser::kLongestReply);
+    }
+    const std::string end = "A\x1b";
+    p.feed(end.data(), end.size(), out);
+    const std::string rest = "\\b";
+    p.feed(rest.data(), rest.size(), out);
+    EXPECT_TRUE(out.replies.empty());
+    EXPECT_EQ(out.keys, std::vector<Key>{character('b')});
+}
+
+TEST(KeyParser, TheKittyKeyboardAnswerIsAReply) {
+    KeyParser p;
+    KeyParser::Output out;
+    const std::string bytes = "\x1b[?1u\x1b[?0u";
+    p.feed(bytes.data(), bytes.size(), out);
+    EXPECT_TRUE(out.keys.empty());
+    ASSERT_EQ(out.replies.size(), 2u);
+    EXPECT_EQ(out.replies[0].kind, TerminalReply::Kind::kitty_keyboard);
+    EXPECT_EQ(out.replies[0].params, std::vector<int>{1});
+    EXPECT_EQ(out.replies[1].params, std::vector<int>{0});
 }
 
 struct SplitCase {
@@ -105,9 +343,20 @@ TEST(KeyParser, EscAndTheKeysAfterItSplitOverReadsAreAllKept) {
         {"ESC O, then k: a whole sequence of no key", {"\x1bO", "k"}, {}},
         {"ESC [ 1, then a control byte",
          {"\x1b[1", "\r"},
+         {extended(0x1A), character('1'), character(13)}},
+        {"ESC, then [ 1 and a control byte",
+         {"\x1b", "[1\r"},
          {character(27), character('['), character('1'), character(13)}},
-        {"ESC [ 1 ; 5, then P", {"\x1b[1;5", "P"}, {extended(0x3B)}},
+        {"ESC [ 1 ; 5, then P", {"\x1b[1;5", "P"}, {extended(0x5E)}},
         {"ESC, then ESC [ A", {"\x1b", "\x1b[A"}, {character(27), extended(0x48)}},
+        {"ESC, then a letter and more",
+         {"\x1b", "dq"},
+         {character(27), character('d'), character('q')}},
+        {"ESC and a letter, split after the letter",
+         {"\x1b"
+          "d",
+          "q"},
+         {extended(0x20), character('q')}},
     };
     for (const SplitCase& c : cases) {
         KeyParser p;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -144,8 +145,30 @@ termios PtySession::settings() const {
     return t;
 }
 
-void PtySession::send(const std::string& bytes) {
-    write_all(master_, bytes);
+bool PtySession::send(const std::string& bytes, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::size_t done = 0;
+    while (done < bytes.size() && master_ >= 0) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        ssize_t n = ::write(master_, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EAGAIN) {
+            // The program's input is full: show what it writes meanwhile, so that it goes on.
+            pump(0);
+            if (exit_status_) return false;
+            pollfd p{master_, POLLOUT, 0};
+            ::poll(&p, 1, 5);
+        } else if (n < 0 && errno != EINTR) {
+            return false;
+        }
+    }
+    return done == bytes.size();
+}
+
+std::size_t PtySession::unread_input() const {
+    int n = 0;
+    return ioctl(slave_, FIONREAD, &n) == 0 && n > 0 ? static_cast<std::size_t>(n) : 0;
 }
 
 void PtySession::resize(int cols, int rows, int pixel_width, int pixel_height) {

@@ -41,7 +41,11 @@ class PtySession {
     termios settings() const;
     termios settings_at_start() const { return original_; }
 
-    void send(const std::string& bytes);
+    // Sends all of bytes, showing the output meanwhile when the program's input is full;
+    // false when the program has not taken them all by the time-out.
+    bool send(const std::string& bytes, std::chrono::milliseconds timeout = kTimeout);
+    // How many bytes sent have not been read by the program yet.
+    std::size_t unread_input() const;
     void resize(int cols, int rows, int pixel_width = 0, int pixel_height = 0);
     // Closes the terminal's side, as a terminal window closed does: the program's terminal
     // hangs up. The session still tells how the program ends.

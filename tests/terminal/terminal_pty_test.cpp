@@ -28,6 +28,12 @@ SessionOptions truecolor_terminal() {
     return o;
 }
 
+SessionOptions kitty_keyboard_terminal() {
+    SessionOptions o = truecolor_terminal();
+    o.answers.kitty_keyboard = true;
+    return o;
+}
+
 // The first report of the actions scenario is its screen, once the terminal is taken.
 ScreenModel start_actions(PtySession& s) {
     auto line = s.report_line();
@@ -88,7 +94,12 @@ TEST(TerminalKeys, SequencesOfXtermVt220AndLinuxConsoleArriveAsPcKeys) {
         {"xterm F1", "\x1bOP", 0x3B << 8},
         {"xterm F4", "\x1bOS", 0x3E << 8},
         {"shifted Up", "\x1b[1;2A", kUp},
-        {"ctrl F1", "\x1b[1;5P", 0x3B << 8},
+        {"Ctrl-F1", "\x1b[1;5P", 0x5E << 8},
+        {"Ctrl-Right", "\x1b[1;5C", 0x74 << 8},
+        {"Alt-D",
+         "\x1b"
+         "d",
+         0x20 << 8},
         {"VT220 Home", "\x1b[1~", kHome},
         {"VT220 Insert", "\x1b[2~", 0x52 << 8},
         {"VT220 Delete", "\x1b[3~", 0x53 << 8},
@@ -135,6 +146,50 @@ TEST(TerminalKeys, EscEscGivesTwoEscKeys) {
     s.send("\x1b\x1b");
     EXPECT_EQ(s.report_line(), "key 27");
     EXPECT_EQ(s.report_line(), "key 27");
+    s.send("\x11");
+    EXPECT_EQ(s.report_line(), "key 17");
+    EXPECT_EQ(s.wait_exit(), 0);
+}
+
+TEST(TerminalKeys, WithTheKittyKeyboardProtocolEscAltAndCtrlKeysAreReports) {
+    PtySession s(driver("keys"), kitty_keyboard_terminal());
+    ASSERT_EQ(s.report_line(), "ready");
+    ASSERT_TRUE(s.show_until([&] { return s.term().keyboard_flags() == 1; }))
+        << "the terminal answered the query: its disambiguate mode is switched on";
+    const std::vector<KeyCase> cases = {
+        {"Esc", "\x1b[27u", 27},
+        {"Esc and then a letter in one read", "\x1b[27uq", 27},
+        {"", "", 'q'},
+        {"Alt-D", "\x1b[100;3u", 0x20 << 8},
+        {"Ctrl-Right", "\x1b[1;5C", 0x74 << 8},
+        {"a plain letter is text", "x", 'x'},
+        {"Ctrl-Q", "\x1b[113;5u", 17},
+    };
+    for (const KeyCase& c : cases) {
+        if (!c.bytes.empty()) s.send(c.bytes);
+        EXPECT_EQ(s.report_line(), "key " + std::to_string(c.code)) << c.name;
+    }
+    EXPECT_EQ(s.wait_exit(), 0);
+    expect_given_back(s);
+    EXPECT_EQ(s.term().keyboard_flags(), 0);
+}
+
+TEST(TerminalKeys, ATerminalWithoutTheKittyKeyboardProtocolIsNotSwitched) {
+    PtySession s(driver("keys"), truecolor_terminal());
+    ASSERT_EQ(s.report_line(), "ready");
+    s.send("\x11");
+    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_EQ(s.output().find("\x1b[>"), std::string::npos);
+    EXPECT_NE(s.output().find("\x1b[?u"), std::string::npos) << "it was asked";
+}
+
+// ESC [ and 8 MB of digits: read in one pass and dropped, so the next key comes at once.
+TEST(TerminalKeys, AnEscapeSequenceThatNeverEndsIsDroppedAndTheKeysAfterItCome) {
+    PtySession s(driver("keys"), truecolor_terminal());
+    ASSERT_EQ(s.report_line(), "ready");
+    EXPECT_TRUE(s.send("\x1b[" + std::string(8 << 20, '1'))) << "the program stays deaf";
+    s.send("~a");
+    EXPECT_EQ(s.report_line(), "key 97");
     s.send("\x11");
     EXPECT_EQ(s.report_line(), "key 17");
     EXPECT_EQ(s.wait_exit(), 0);
@@ -239,6 +294,38 @@ TEST(TerminalSuspend, CtrlZGivesTheTerminalBackAndContinuingTakesItAndRedraws) {
     expect_given_back(s);
 }
 
+TEST(TerminalSuspend, CtrlZAsAKeyReportSuspendsAndTheKeyboardProtocolFollows) {
+    PtySession s(driver("actions"), kitty_keyboard_terminal());
+    start_actions(s);
+    ASSERT_TRUE(s.show_until([&] { return s.term().keyboard_flags() == 1; }));
+    s.send("\x1b[122;5u");
+    ASSERT_TRUE(s.wait_stopped());
+    expect_given_back(s);
+    EXPECT_EQ(s.term().keyboard_flags(), 0) << "the shell gets its own keys back";
+    kill(s.pid(), SIGCONT);
+    EXPECT_TRUE(s.show_until([&] { return s.term().alt_screen(); }));
+    EXPECT_TRUE(s.show_until([&] { return s.term().keyboard_flags() == 1; }));
+    s.send("\x1b[113;5u");
+    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_EQ(s.term().keyboard_flags(), 0);
+}
+
+TEST(TerminalSuspend, StoppedAndContinuedFromOutsideTheKeyboardModeIsOnOnce) {
+    PtySession s(driver("actions"), kitty_keyboard_terminal());
+    start_actions(s);
+    ASSERT_TRUE(s.show_until([&] { return s.term().keyboard_flags() == 1; }));
+    for (int i = 0; i < 3; ++i) {
+        kill(s.pid(), SIGSTOP);
+        ASSERT_TRUE(s.wait_stopped());
+        kill(s.pid(), SIGCONT);
+        const std::size_t before = s.output().size();
+        ASSERT_TRUE(s.show_until([&] { return s.output().size() > before; }));
+    }
+    s.send("\x11");
+    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_EQ(s.term().keyboard_flags(), 0) << "one pop gives the mode back";
+}
+
 struct WayOut {
     const char* name;
     std::string keys;  // sent to the program
@@ -252,16 +339,20 @@ void PrintTo(const WayOut& w, std::ostream* os) {
 
 class TerminalWayOut : public ::testing::TestWithParam<WayOut> {};
 
+// In a terminal with the kitty keyboard protocol, which is switched on for the run and off
+// again on every way out.
 TEST_P(TerminalWayOut, GivesTheTerminalBackAsItWas) {
     const WayOut& w = GetParam();
-    PtySession s(driver("actions"), truecolor_terminal());
+    PtySession s(driver("actions"), kitty_keyboard_terminal());
     start_actions(s);
     ASSERT_TRUE(s.show_until([&] { return s.term().alt_screen(); }));
+    ASSERT_TRUE(s.show_until([&] { return s.term().keyboard_flags() == 1; }));
     expect_raw(s.settings());
     if (!w.keys.empty()) s.send(w.keys);
     if (w.signal != 0) kill(s.pid(), w.signal);
     EXPECT_EQ(s.wait_exit(), w.status);
     expect_given_back(s);
+    EXPECT_EQ(s.term().keyboard_flags(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -269,6 +360,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WayOut{"CtrlQ", "\x11", 0, 0}, WayOut{"ProgramExit", "x", 0, 1},
                       WayOut{"Exception", "e", 0, 3}, WayOut{"SIGTERM", "", SIGTERM, 128 + 15},
                       WayOut{"SIGHUP", "", SIGHUP, 128 + 1}, WayOut{"CtrlC", "\x03", 0, 128 + 2},
+                      WayOut{"CtrlCReport", "\x1b[99;5u", 0, 128 + SIGINT},
+                      WayOut{"CtrlBackslashReport", "\x1b[92;5u", 0, 128 + SIGQUIT},
                       WayOut{"SIGABRT", "", SIGABRT, 128 + 6}),
     [](const auto& info) { return std::string(info.param.name); });
 

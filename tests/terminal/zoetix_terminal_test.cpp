@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
+#include "flicwriter/animation.h"
 #include "pty_session.h"
 #include "temp_dir.h"
 
@@ -85,6 +87,67 @@ TEST_F(ZoetixInTerminal, HangupWhileTheTerminalIsAskedWhatItCanShowEndsWithStatu
     ASSERT_TRUE(s->show_until([&] { return s->output().find("\x1b[c") != std::string::npos; }));
     s->hang_up();
     EXPECT_EQ(s->wait_exit(), 128 + SIGHUP);
+}
+
+// Alt-D (ESC d in one read) and Ctrl-Right are keys of their own, which the main screen
+// ignores: neither quits nor changes the page; Right after them does.
+TEST_F(ZoetixInTerminal, AltAndCtrlChordsAreIgnoredOnTheMainScreen) {
+    for (int i = 0; i < 40; ++i) dir_.file("ANIM" + std::to_string(10 + i) + ".FLI");
+    auto s = start(dir_.path());
+    ASSERT_TRUE(shows(*s, 0, "ANIM10.FLI"));
+    s->send(
+        "\x1b"
+        "d");
+    s->send("\x1b[1;5C");
+    s->send("\x1b[1;3C");
+    s->send("\x1b[C");
+    EXPECT_TRUE(shows(*s, 0, "Current: 2")) << s->term().row_text(0);
+    EXPECT_FALSE(s->wait_exit(std::chrono::milliseconds(0)).has_value());
+    s->send("\x1b");
+    EXPECT_EQ(s->wait_exit(), 0);
+    expect_given_back(*s);
+}
+
+// The PC's keyboard buffer holds 15 keys: what is typed beyond them is dropped with a beep, so
+// an Esc typed after a flood of keys takes effect at once, not after every key of the flood.
+TEST_F(ZoetixInTerminal, AnEscTypedAfter200KBOfKeysEndsTheProgram) {
+    // Animations of two frames: each play in the flood decodes a frame before the next key
+    // ends it.
+    std::vector<flicwriter::Picture> pictures(2);
+    for (int k = 0; k < 2; ++k) {
+        pictures[k].image = flicwriter::Image(320, 200);
+        for (int y = 0; y < 200; ++y) {
+            for (int x = 0; x < 320; ++x) pictures[k].image.at(x, y) = (x / 8 + y / 8 + k) % 16;
+        }
+        for (int i = 0; i < 256 * 3; ++i) pictures[k].palette[i] = (i * 7) % 64;
+    }
+    const auto bytes =
+        flicwriter::write_file(flicwriter::make_animation(pictures, flicwriter::Mix{}, 50));
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "ANIM" + std::to_string(10 + i) + ".FLC";
+        ASSERT_TRUE(flicwriter::save(bytes, dir_.file(name).c_str()));
+    }
+    auto s = start(dir_.path());
+    ASSERT_TRUE(shows(*s, 0, "ANIM10.FLC"));
+    // Keys that move the cursor, change pages and play, and keys the main screen ignores.
+    const std::vector<std::string> keys = {"\x1b[A", "\x1b[B",  "\x1b[C",  "\x1b[D", "\x1b[H",
+                                           "\x1b[F", "\x1b[5~", "\x1b[6~", "1",      "2",
+                                           "x",      "h",       "\r",      "o"};
+    std::mt19937 rng(14);
+    std::string flood;
+    while (flood.size() < 200 * 1024) flood += keys[rng() % keys.size()];
+    s->send(flood);
+    // Once the program has read all of it (twice nothing left, to let the pty catch up).
+    int idle = 0;
+    ASSERT_TRUE(s->show_until([&] {
+        idle = s->unread_input() == 0 ? idle + 1 : 0;
+        return idle >= 3;
+    }));
+    s->send("\x1b");
+    EXPECT_EQ(s->wait_exit(), 0);
+    expect_given_back(*s);
+    EXPECT_GE(s->term().bells(), 1) << "the keys dropped are heard";
+    EXPECT_LE(s->term().bells(), 5) << "one beep for a burst, not one for every key";
 }
 
 }  // namespace

@@ -132,7 +132,16 @@ std::int64_t SdlBackend::now_ms() {
 }
 
 void SdlBackend::tone(unsigned hz) {
+    beep_until_ = -1;  // the program's own tone ends a beep of the keyboard
     audio_.tone(hz);
+}
+
+void SdlBackend::type(Key k) {
+    machine_->keyboard.type(k, now_ms());
+    if (machine_->keyboard.take_beep()) {
+        audio_.tone(kFullBufferBeepHz);
+        beep_until_ = now_ms() + kFullBufferBeepMs;
+    }
 }
 
 void SdlBackend::poll() {
@@ -153,6 +162,11 @@ void SdlBackend::wait(std::int64_t deadline_ms, bool until_key) {
             shown = snapshot(now);
         }
         if (redraw_ || !(shown == shown_)) wake = std::min(wake, last_present_ + refresh_ms_);
+        if (beep_until_ >= 0 && now >= beep_until_) {
+            audio_.tone(machine_->tone());
+            beep_until_ = -1;
+        }
+        if (beep_until_ >= 0) wake = std::min(wake, beep_until_);
         if (until_key && machine_->keyboard.waiting()) return;
         if (now >= deadline_ms) return;
         wake = std::min(wake, next_change(now));
@@ -207,11 +221,17 @@ void SdlBackend::handle(const SDL_Event& event) {
                 if (!event.key.repeat) toggle_fullscreen();
                 break;
             }
-            if (auto k = dos_key_for_press(key)) machine_->keyboard.push(*k);
+            if (auto k = dos_key_for_press(key)) type(*k);
+            chord_typed_ = press_replaces_text(key);
             break;
         }
         case SDL_TEXTINPUT:
-            for (Key k : dos_keys_for_text(event.text.text)) machine_->keyboard.push(k);
+            // The text of a chord's key press (Alt-D's "d") is the chord, already typed.
+            if (chord_typed_) {
+                chord_typed_ = false;
+                break;
+            }
+            for (Key k : dos_keys_for_text(event.text.text)) type(k);
             break;
         default:
             break;

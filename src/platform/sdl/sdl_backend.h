@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/keyboard.h"
 #include "platform/sdl/console_font.h"
 #include "platform/sdl/screen_image.h"
 #include "platform/sdl/sdl_audio.h"
@@ -62,6 +63,8 @@ class SdlBackend : public Backend {
     SdlBackend(sdl::CellFont font, SDL_Window* window, SDL_Renderer* renderer);
     void take_events();
     void handle(const SDL_Event& event);
+    // A key typed into the keyboard's buffer; a full buffer beeps.
+    void type(Key k);
     Shown snapshot(std::int64_t now) const;
     // The next moment at which the picture changes by itself (blink), or kForever.
     std::int64_t next_change(std::int64_t now) const;
@@ -89,6 +92,10 @@ class SdlBackend : public Backend {
     std::int64_t last_present_ = 0;
     std::int64_t refresh_ms_ = 16;
     int presents_ = 0;
+    bool chord_typed_ = false;      // the last key press was a chord that stands for its text
+    std::int64_t beep_until_ = -1;  // the keyboard's beep for a full buffer sounds until then
+    static constexpr unsigned kFullBufferBeepHz = 880;
+    static constexpr std::int64_t kFullBufferBeepMs = 100;
 };
 
 }  // namespace platform

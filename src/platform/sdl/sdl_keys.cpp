@@ -1,98 +1,150 @@
 #include "platform/sdl/sdl_keys.h"
 
 #include "platform/cp437.h"
+#include "platform/keyboard_chords.h"
 #include "platform/sdl/utf8.h"
 
 namespace platform::sdl {
 
 namespace {
 
-std::optional<Key> cursor_key(SDL_Scancode code) {
+// The plain scan code of a cursor or editing key: the grey keys, and the keypad without Num
+// Lock, which is a second set of them.
+std::uint8_t cursor_scan(SDL_Scancode code, bool num_lock) {
     switch (code) {
         case SDL_SCANCODE_HOME:
-            return extended(scan::kHome);
+            return scan::kHome;
         case SDL_SCANCODE_UP:
-            return extended(scan::kUp);
+            return scan::kUp;
         case SDL_SCANCODE_PAGEUP:
-            return extended(scan::kPgUp);
+            return scan::kPgUp;
         case SDL_SCANCODE_LEFT:
-            return extended(scan::kLeft);
+            return scan::kLeft;
         case SDL_SCANCODE_RIGHT:
-            return extended(scan::kRight);
+            return scan::kRight;
         case SDL_SCANCODE_END:
-            return extended(scan::kEnd);
+            return scan::kEnd;
         case SDL_SCANCODE_DOWN:
-            return extended(scan::kDown);
+            return scan::kDown;
         case SDL_SCANCODE_PAGEDOWN:
-            return extended(scan::kPgDn);
+            return scan::kPgDn;
         case SDL_SCANCODE_INSERT:
-            return extended(0x52);
+            return scan::kInsert;
         case SDL_SCANCODE_DELETE:
-            return extended(0x53);
+            return scan::kDelete;
         default:
-            return std::nullopt;
+            break;
+    }
+    if (num_lock) return 0;
+    switch (code) {
+        case SDL_SCANCODE_KP_7:
+            return scan::kHome;
+        case SDL_SCANCODE_KP_8:
+            return scan::kUp;
+        case SDL_SCANCODE_KP_9:
+            return scan::kPgUp;
+        case SDL_SCANCODE_KP_4:
+            return scan::kLeft;
+        case SDL_SCANCODE_KP_5:
+            return scan::kCenter;
+        case SDL_SCANCODE_KP_6:
+            return scan::kRight;
+        case SDL_SCANCODE_KP_1:
+            return scan::kEnd;
+        case SDL_SCANCODE_KP_2:
+            return scan::kDown;
+        case SDL_SCANCODE_KP_3:
+            return scan::kPgDn;
+        case SDL_SCANCODE_KP_0:
+            return scan::kInsert;
+        case SDL_SCANCODE_KP_PERIOD:
+            return scan::kDelete;
+        default:
+            return 0;
     }
 }
 
-// The keypad without Num Lock is a second set of cursor keys.
-std::optional<Key> keypad_cursor_key(SDL_Scancode code) {
-    switch (code) {
-        case SDL_SCANCODE_KP_7:
-            return cursor_key(SDL_SCANCODE_HOME);
-        case SDL_SCANCODE_KP_8:
-            return cursor_key(SDL_SCANCODE_UP);
-        case SDL_SCANCODE_KP_9:
-            return cursor_key(SDL_SCANCODE_PAGEUP);
-        case SDL_SCANCODE_KP_4:
-            return cursor_key(SDL_SCANCODE_LEFT);
-        case SDL_SCANCODE_KP_6:
-            return cursor_key(SDL_SCANCODE_RIGHT);
-        case SDL_SCANCODE_KP_1:
-            return cursor_key(SDL_SCANCODE_END);
-        case SDL_SCANCODE_KP_2:
-            return cursor_key(SDL_SCANCODE_DOWN);
-        case SDL_SCANCODE_KP_3:
-            return cursor_key(SDL_SCANCODE_PAGEDOWN);
-        case SDL_SCANCODE_KP_0:
-            return cursor_key(SDL_SCANCODE_INSERT);
-        case SDL_SCANCODE_KP_PERIOD:
-            return cursor_key(SDL_SCANCODE_DELETE);
-        default:
-            return std::nullopt;
+// The character a key of the typewriter block types unshifted on a US keyboard, by its
+// place: the PC's scan codes name places, not the layout's characters.
+char us_character(SDL_Scancode code) {
+    if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) {
+        return static_cast<char>('a' + (code - SDL_SCANCODE_A));
     }
+    if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9) {
+        return static_cast<char>('1' + (code - SDL_SCANCODE_1));
+    }
+    switch (code) {
+        case SDL_SCANCODE_0:
+            return '0';
+        case SDL_SCANCODE_MINUS:
+            return '-';
+        case SDL_SCANCODE_EQUALS:
+            return '=';
+        case SDL_SCANCODE_LEFTBRACKET:
+            return '[';
+        case SDL_SCANCODE_RIGHTBRACKET:
+            return ']';
+        case SDL_SCANCODE_BACKSLASH:
+            return '\\';
+        case SDL_SCANCODE_SEMICOLON:
+            return ';';
+        case SDL_SCANCODE_APOSTROPHE:
+            return '\'';
+        case SDL_SCANCODE_GRAVE:
+            return '`';
+        case SDL_SCANCODE_COMMA:
+            return ',';
+        case SDL_SCANCODE_PERIOD:
+            return '.';
+        case SDL_SCANCODE_SLASH:
+            return '/';
+        case SDL_SCANCODE_SPACE:
+            return ' ';
+        default:
+            return 0;
+    }
+}
+
+Modifiers modifiers_of(const SDL_Keysym& key) {
+    return {(key.mod & KMOD_SHIFT) != 0, (key.mod & KMOD_CTRL) != 0, (key.mod & KMOD_ALT) != 0};
 }
 
 }  // namespace
 
 std::optional<Key> dos_key_for_press(const SDL_Keysym& key) {
     const SDL_Scancode code = key.scancode;
+    const Modifiers m = modifiers_of(key);
     if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F10) {
-        return extended(static_cast<std::uint8_t>(scan::kF1 + (code - SDL_SCANCODE_F1)));
+        return extended_chord(static_cast<std::uint8_t>(scan::kF1 + (code - SDL_SCANCODE_F1)), m);
     }
-    if (code == SDL_SCANCODE_F12) return extended(0x86);
-    if (auto k = cursor_key(code)) return k;
-    if (!(key.mod & KMOD_NUM)) {
-        if (auto k = keypad_cursor_key(code)) return k;
-    }
+    if (code == SDL_SCANCODE_F12) return extended_chord(scan::kF12, m);
+    if (std::uint8_t s = cursor_scan(code, (key.mod & KMOD_NUM) != 0)) return extended_chord(s, m);
     switch (code) {
         case SDL_SCANCODE_RETURN:
         case SDL_SCANCODE_KP_ENTER:
-            return character(13);
+            return character_chord(13, m);
         case SDL_SCANCODE_ESCAPE:
-            return character(27);
+            return character_chord(27, m);
         case SDL_SCANCODE_BACKSPACE:
-            return character(8);
+            return character_chord(8, m);
         case SDL_SCANCODE_TAB:
-            return (key.mod & KMOD_SHIFT) ? extended(0x0F) : character(9);
+            return character_chord(9, m);
         default:
             break;
     }
-    // Ctrl and a letter is a control character; text input gives nothing for it. The letter
-    // is the layout's, so Ctrl-Q is 17 wherever Q is.
-    if ((key.mod & KMOD_CTRL) && !(key.mod & KMOD_ALT) && key.sym >= SDLK_a && key.sym <= SDLK_z) {
-        return character(static_cast<std::uint8_t>(key.sym - SDLK_a + 1));
+    if (key.mod & KMOD_LALT) {
+        if (const char c = us_character(code)) return character_chord(c, m);
+        return std::nullopt;
+    }
+    if ((key.mod & KMOD_CTRL) && !(key.mod & KMOD_RALT) && key.sym > 0x20 && key.sym < 0x7F) {
+        return character_chord(static_cast<char>(key.sym), Modifiers{false, true, false});
     }
     return std::nullopt;
+}
+
+bool press_replaces_text(const SDL_Keysym& key) {
+    return (key.mod & (KMOD_LALT | KMOD_CTRL)) && !(key.mod & KMOD_RALT) &&
+           us_character(key.scancode) != 0;
 }
 
 std::vector<Key> dos_keys_for_text(std::string_view utf8) {

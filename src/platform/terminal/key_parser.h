@@ -1,12 +1,18 @@
 #pragma once
 // Turns the bytes a terminal sends into the PC's keys: characters, and the escape sequences
-// of xterm, VT220, rxvt and the Linux console into extended keys with their scan codes. A
-// sequence cut short is held until more bytes come or the caller's time-out says it was
-// typed as it stands (a lone Esc). ESC before anything that is no known sequence is the Esc
-// key, followed by the keys of the bytes after it. Replies to the terminal queries are told
-// apart too.
+// of xterm, VT220, rxvt, the Linux console and the kitty keyboard protocol into extended keys,
+// with their modifiers mapped to the PC's own codes (Ctrl-Right is 0, 0x74). A sequence cut
+// short is held until more bytes come or the caller's time-out says it was typed as it stands
+// (a lone Esc). ESC and a printable byte that come in the same read are the PC's Alt key of
+// that byte; ESC before anything else is the Esc key, followed by the keys of the bytes after
+// it. Replies to the terminal queries are told apart too.
+//
+// Bounded by construction: every byte is looked at a bounded number of times, and a sequence
+// that grows past kLongestSequence (longer than any key or reply) is dropped whole, so at
+// most that much is ever held.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/keyboard.h"
@@ -14,10 +20,22 @@
 namespace platform {
 
 struct TerminalReply {
-    enum class Kind { device_attributes, kitty_graphics, cell_size };
+    enum class Kind { device_attributes, kitty_graphics, kitty_keyboard, cell_size };
     Kind kind;
-    std::vector<int> params;  // DA1: the attributes; cell size: height, width in pixels
-    std::string text;         // kitty: the control data and message, as sent
+    std::vector<int> params;  // DA1: the attributes; cell size: height, width in pixels;
+                              // kitty keyboard: the flags in force
+    std::string text;         // kitty graphics: the control data and message, as sent
+};
+
+// A key that stands for a signal of the terminal driver. With the kitty keyboard protocol
+// on, Ctrl-C, Ctrl-\ and Ctrl-Z arrive as key reports instead of the driver's signals.
+enum class TerminalSignal { interrupt, quit, suspend };
+
+// The terminal driver's signal characters (VINTR, VQUIT, VSUSP); -1 for one switched off.
+struct SignalCharacters {
+    int interrupt = 3;
+    int quit = 28;
+    int suspend = 26;
 };
 
 class KeyParser {
@@ -25,31 +43,55 @@ class KeyParser {
     struct Output {
         std::vector<Key> keys;
         std::vector<TerminalReply> replies;
+        std::vector<TerminalSignal> signals;
     };
 
+    // Longer than any key's sequence and any reply to the queries but the kitty graphics one
+    // (a string, bounded by kLongestReply).
+    static constexpr std::size_t kLongestSequence = 256;
+    static constexpr std::size_t kLongestReply = 4096;
+
     void feed(const char* data, std::size_t size, Output& out);
-    // Bytes are held that may begin a longer sequence.
-    bool pending() const { return !held_.empty(); }
-    // No more bytes came in time: what is held is taken as typed (ESC as the Esc key).
+    // Bytes are held that may begin a longer sequence, or a sequence being dropped goes on.
+    bool pending() const { return !held_.empty() || skipping_ != Skip::none; }
+    // No more bytes came in time: what is held is taken as typed (ESC as the Esc key), and a
+    // sequence being dropped is over.
     void flush(Output& out);
+    std::size_t held_size() const { return held_.size(); }
 
     // While replies to queries may still arrive, their strings are taken as replies, not
     // keys, however late they come.
     void set_expecting_replies(bool expecting) { expecting_replies_ = expecting; }
     bool expecting_replies() const { return expecting_replies_; }
 
+    // A key report that gives one of these characters stands for the driver's signal, as
+    // the character typed would have with the protocol off.
+    void set_signal_characters(const SignalCharacters& c) { signal_characters_ = c; }
+
   private:
-    // Parses one token at the start of held_; returns the bytes it took, or 0 when the
-    // token is not complete yet (with final set, only for a reply still on its way). The
-    // sequence parsers return kNoKey (see the .cpp) for a sequence that is no key.
-    std::size_t parse_one(Output& out, bool final);
-    std::size_t parse_csi(Output& out, bool final);
-    std::size_t parse_ss3(Output& out);
-    std::size_t parse_string(Output& out);
-    std::size_t parse_utf8(Output& out, bool final);
+    enum class Skip { none, csi, string, string_esc };
+
+    // Parses one token at the start of s; returns the bytes it took, or 0 when the token is
+    // not complete yet (with final set, only for a reply still on its way). lone_esc: s
+    // begins with an ESC that came as the last byte of an earlier read. The sequence
+    // parsers return kNoKey (see the .cpp) for bytes that are no whole sequence.
+    std::size_t parse_one(std::string_view s, bool lone_esc, Output& out, bool final);
+    std::size_t parse_csi(std::string_view s, Output& out, bool final);
+    std::size_t parse_ss3(std::string_view s, Output& out);
+    std::size_t parse_string(std::string_view s, Output& out);
+    std::size_t parse_utf8(std::string_view s, Output& out, bool final);
+    // Drops bytes of a sequence that grew too long, up to its end.
+    std::size_t skip(std::string_view s);
+    void parse_held(Output& out, bool final);
+    // A key report of the kitty protocol (or xterm's modifyOtherKeys): a key code and its
+    // modifiers and event.
+    void report(int code, int modifiers, int event, Output& out) const;
 
     std::string held_;
+    bool lone_esc_ = false;
+    Skip skipping_ = Skip::none;
     bool expecting_replies_ = false;
+    SignalCharacters signal_characters_;
 };
 
 }  // namespace platform

@@ -37,6 +37,14 @@ constexpr std::int64_t kLateReplyMs = 3000;
 // Asks for the kitty graphics protocol, the cell size in pixels, and the device attributes,
 // whose answer every terminal gives and which comes last.
 constexpr const char* kProbe = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[16t\x1b[c";
+constexpr const char* kAttributesQuery = "\x1b[c";
+
+// The kitty keyboard protocol: asked for in every terminal (before the device attributes,
+// whose answer ends the wait), and where the terminal answers, its "disambiguate escape
+// codes" mode is pushed on the alternate screen and popped before leaving it.
+constexpr const char* kKeyboardQuery = "\x1b[?u";
+constexpr const char* kKeyboardOn = "\x1b[>1u";
+constexpr const char* kKeyboardOff = "\x1b[<u";
 
 constexpr const char* kEnter = "\x1b[?1049h\x1b[?25l";
 constexpr const char* kLeave = "\x1b[0m\x1b[?25h\x1b[?1049l";
@@ -77,6 +85,7 @@ class TerminalBackend final : public Backend {
     void probe();
     void on_reply(const TerminalReply& reply);
     void collect_input();
+    void take_input(const KeyParser::Output& parsed);
     void handle_events();
     void update_size();
     void write_out(const std::string& bytes);
@@ -94,6 +103,7 @@ class TerminalBackend final : public Backend {
     CellSize cell_;           // from the terminal's size, else from its answer
     CellSize answered_cell_;  // its answer to the cell size query
     bool has_sixel_ = false, has_kitty_ = false, answered_ = false;
+    bool keyboard_protocol_ = false;
     std::int64_t replies_until_ = 0;
     bool picture_valid_ = false;
     bool kitty_shown_ = false;
@@ -116,6 +126,8 @@ void TerminalBackend::open(Platform& machine) {
         throw std::runtime_error("the terminal's settings cannot be read");
     }
     open_ = true;
+    const tty_session::SignalKeys signal_keys = tty_session::signal_keys();
+    parser_.set_signal_characters({signal_keys.interrupt, signal_keys.quit, signal_keys.suspend});
     update_size();
     probe();
     invalidate_all();
@@ -125,8 +137,10 @@ void TerminalBackend::probe() {
     const bool wanted =
         options_.graphics == GraphicsMethod::sixel || options_.graphics == GraphicsMethod::kitty ||
         (options_.graphics == GraphicsMethod::automatic && !environment_term_is("linux"));
-    if (wanted) {
-        write_out(kProbe);
+    // The pictures' queries only where a picture method may need them: the Linux console
+    // would show the graphics query as text.
+    {
+        write_out(std::string(kKeyboardQuery) + (wanted ? kProbe : kAttributesQuery));
         parser_.set_expecting_replies(true);
         const std::int64_t until = now_ms() + options_.probe_timeout_ms;
         for (std::int64_t now = now_ms(); !answered_ && now < until; now = now_ms()) {
@@ -164,6 +178,12 @@ void TerminalBackend::on_reply(const TerminalReply& reply) {
         case TerminalReply::Kind::cell_size:
             answered_cell_ = {reply.params[1], reply.params[0]};
             if (!cell_.known()) cell_ = answered_cell_;
+            break;
+        case TerminalReply::Kind::kitty_keyboard:
+            if (!keyboard_protocol_) {
+                keyboard_protocol_ = true;
+                tty_session::set_keyboard_mode(kKeyboardOn, kKeyboardOff);
+            }
             break;
     }
 }
@@ -304,19 +324,32 @@ void TerminalBackend::collect_input() {
         }
         KeyParser::Output parsed;
         parser_.feed(buf, static_cast<std::size_t>(n), parsed);
-        for (const Key& k : parsed.keys) machine_->keyboard.push(k);
-        for (const TerminalReply& r : parsed.replies) on_reply(r);
+        take_input(parsed);
         esc_deadline_ = parser_.pending() ? now_ms() + kEscTimeoutMs : -1;
     }
     if (parser_.expecting_replies() && replies_until_ != 0 && now_ms() >= replies_until_) {
         parser_.set_expecting_replies(false);
     }
+    // With the keyboard protocol on, Esc comes as a sequence of its own and the time-out only
+    // settles a sequence cut short; a terminal that sends a plain ESC all the same still gets
+    // its Esc after it.
     if (esc_deadline_ >= 0 && now_ms() >= esc_deadline_) {
         KeyParser::Output parsed;
         parser_.flush(parsed);
-        for (const Key& k : parsed.keys) machine_->keyboard.push(k);
-        for (const TerminalReply& r : parsed.replies) on_reply(r);
+        take_input(parsed);
         esc_deadline_ = -1;
+    }
+}
+
+void TerminalBackend::take_input(const KeyParser::Output& parsed) {
+    const std::int64_t now = now_ms();
+    for (const Key& k : parsed.keys) machine_->keyboard.type(k, now);
+    if (machine_->keyboard.take_beep()) bell_pending_ = true;
+    for (const TerminalReply& r : parsed.replies) on_reply(r);
+    for (TerminalSignal sig : parsed.signals) {
+        tty_session::raise_from_terminal(sig == TerminalSignal::interrupt ? SIGINT
+                                         : sig == TerminalSignal::quit    ? SIGQUIT
+                                                                          : SIGTSTP);
     }
 }
 

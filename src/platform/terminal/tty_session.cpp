@@ -24,6 +24,10 @@ struct State {
     std::size_t enter_size = 0;
     char leave[kMaxSequence];
     std::size_t leave_size = 0;
+    char keyboard_on[kMaxSequence];
+    std::size_t keyboard_on_size = 0;
+    char keyboard_off[kMaxSequence];
+    std::size_t keyboard_off_size = 0;
     int wake_read = -1;
     int wake_write = -1;
 };
@@ -53,13 +57,19 @@ void wake() {
 // Async-signal-safe: write and tcsetattr only.
 void give_back() {
     if (g_writing) write_all(g_state.out_fd, "\x1b\\", 2);  // ends a picture cut off
+    write_all(g_state.out_fd, g_state.keyboard_off, g_state.keyboard_off_size);
     write_all(g_state.out_fd, g_state.leave, g_state.leave_size);
     tcsetattr(g_state.in_fd, TCSANOW, &g_state.saved);
 }
 
-void take_again() {
+// given_back: the terminal was given back before the stop. Otherwise the keyboard mode is
+// still on the terminal's stack of modes: it is popped before it is pushed again, so that
+// however often the process is stopped and continued, one pop gives the mode back.
+void take_again(bool given_back) {
     tcsetattr(g_state.in_fd, TCSANOW, &g_state.raw);
+    if (!given_back) write_all(g_state.out_fd, g_state.keyboard_off, g_state.keyboard_off_size);
     write_all(g_state.out_fd, g_state.enter, g_state.enter_size);
+    write_all(g_state.out_fd, g_state.keyboard_on, g_state.keyboard_on_size);
     g_resumed = 1;
     wake();
 }
@@ -90,11 +100,11 @@ void on_other_signal(int sig) {
         sigprocmask(SIG_BLOCK, &unblock, nullptr);
         sigaction(SIGTSTP, &ours, nullptr);
         g_suspending = 0;
-        if (g_held) take_again();
+        if (g_held) take_again(true);
     } else if (sig == SIGCONT) {
         // Stopped by something else than our own suspend: the shell may have changed the
         // settings and drawn over the screen meanwhile.
-        if (g_held && !g_suspending) take_again();
+        if (g_held && !g_suspending) take_again(false);
     } else if (sig == SIGABRT) {
         if (g_held) give_back();
         g_held = 0;
@@ -178,6 +188,8 @@ bool take(int in_fd, int out_fd, const std::string& enter, const std::string& le
         g_state.raw = raw;
         copy_sequence(g_state.enter, g_state.enter_size, enter);
         copy_sequence(g_state.leave, g_state.leave_size, leave);
+        g_state.keyboard_on_size = 0;
+        g_state.keyboard_off_size = 0;
         g_resized = 0;
         g_resumed = 0;
         for (std::size_t i = 0; i < std::size(kEndSignals); ++i) {
@@ -203,10 +215,37 @@ void set_leave(const std::string& leave) {
     copy_sequence(g_state.leave, g_state.leave_size, leave);
 }
 
+void set_keyboard_mode(const std::string& on, const std::string& off) {
+    BlockSignals block;
+    if (!g_held) return;
+    copy_sequence(g_state.keyboard_on, g_state.keyboard_on_size, on);
+    copy_sequence(g_state.keyboard_off, g_state.keyboard_off_size, off);
+    write_all(g_state.out_fd, g_state.keyboard_on, g_state.keyboard_on_size);
+}
+
+SignalKeys signal_keys() {
+    SignalKeys keys;
+    // The raw keyboard keeps ISIG: the characters are the driver's signal keys.
+    const termios& t = g_state.raw;
+    if (!g_held) return keys;
+    auto key = [](cc_t c) { return c == _POSIX_VDISABLE ? -1 : static_cast<int>(c); };
+    keys.interrupt = key(t.c_cc[VINTR]);
+    keys.quit = key(t.c_cc[VQUIT]);
+    keys.suspend = key(t.c_cc[VSUSP]);
+    return keys;
+}
+
+void raise_from_terminal(int sig) {
+    const pid_t group = g_held ? tcgetpgrp(g_state.in_fd) : -1;
+    if (group > 0 && kill(-group, sig) == 0) return;
+    raise(sig);
+}
+
 void release() {
     BlockSignals block;
     if (!g_held) return;
     g_held = 0;
+    write_all(g_state.out_fd, g_state.keyboard_off, g_state.keyboard_off_size);
     write_all(g_state.out_fd, g_state.leave, g_state.leave_size);
     tcsetattr(g_state.in_fd, TCSADRAIN, &g_state.saved);
     for (std::size_t i = 0; i < std::size(kEndSignals); ++i) {

@@ -14,6 +14,19 @@ namespace platform::tty_session {
 bool take(int in_fd, int out_fd, const std::string& enter, const std::string& leave);
 // Changes what is written on giving the terminal back (e.g. deleting pictures first).
 void set_leave(const std::string& leave);
+// A keyboard mode of the terminal (the kitty keyboard protocol) switched on now, after
+// enter every time the terminal is taken again, and off before leave on every way out.
+void set_keyboard_mode(const std::string& on, const std::string& off);
+
+// The terminal driver's signal characters as they were found (VINTR, VQUIT, VSUSP), -1 for
+// one switched off; for keys that must act as the driver would have for them.
+struct SignalKeys {
+    int interrupt = -1, quit = -1, suspend = -1;
+};
+SignalKeys signal_keys();
+// Sends the signal to the terminal's foreground process group, as the driver does for a
+// signal character.
+void raise_from_terminal(int sig);
 // Writes leave, restores the settings and the signal handlers as they were. Idempotent.
 void release();
 bool held();
