@@ -7,6 +7,7 @@
 #include <string>
 
 #include "dump.h"
+#include "flic/decoder.h"
 #include "stdio_source.h"
 
 namespace {
@@ -18,6 +19,17 @@ const char kUsage[] =
     "              row) to OUT, '-' for standard output: frames 1 to the last by default\n"
     "  --ring      add the ring frame\n"
     "  --frames N  write N frames in play order, looping past the last frame as a player does\n";
+
+// What is wrong with the file, in the words of the error, or of the header where it says more.
+std::string problem(flic::Error error, flic::Source& source) {
+    flic::Header header;
+    if (error == flic::Error::no_memory && flic::read_header(source, header) == flic::Error::ok &&
+        flic::image_too_large(header)) {
+        return "image too large (" + std::to_string(header.width) + "x" +
+               std::to_string(header.height) + ")";
+    }
+    return flic::error_text(error);
+}
 
 int usage() {
     std::fputs(kUsage, stderr);
@@ -58,17 +70,17 @@ int main(int argc, char** argv) {
     }
     if (in_path == nullptr || (!info && out_path == nullptr)) return usage();
 
-    std::FILE* in = std::fopen(in_path, "rb");
+    std::string reason;
+    std::FILE* in = flicdump::open_plain_file(in_path, reason);
     if (in == nullptr) {
-        std::fprintf(stderr, "flicdump: %s: %s\n", in_path,
-                     flic::error_text(flic::Error::cannot_open));
+        std::fprintf(stderr, "flicdump: %s: %s\n", in_path, reason.c_str());
         return 1;
     }
     flicdump::StdioSource source(in);
     int status = 0;
     if (info) {
         if (flic::Error e = flicdump::print_info(source, stdout); e != flic::Error::ok) {
-            std::fprintf(stderr, "flicdump: %s: %s\n", in_path, flic::error_text(e));
+            std::fprintf(stderr, "flicdump: %s: %s\n", in_path, problem(e, source).c_str());
             status = 1;
         }
     }
@@ -87,7 +99,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "flicdump: %s: frame %ld: %s\n", in_path, frame,
                              flic::error_text(e));
             } else {
-                std::fprintf(stderr, "flicdump: %s: %s\n", in_path, flic::error_text(e));
+                std::fprintf(stderr, "flicdump: %s: %s\n", in_path, problem(e, source).c_str());
             }
             status = 1;
         }
