@@ -9,7 +9,9 @@
 // when the file is large against its image.
 //
 //     build/bench/flic/bench_flic_worst [--benchmark_filter=Blacks]
-// Arguments: width, height, file size in KB.
+// Arguments: width, height, file size in KB. The declared_4gib_chunk benchmarks show the other
+// bound: a chunk that declares 4 GiB costs the bytes its kind can use in the image
+// (`bytes_read`, and `largest_read`, the decoder's buffer), against `image_bytes`.
 
 #include <benchmark/benchmark.h>
 
@@ -147,6 +149,63 @@ void costliest_frame(benchmark::State& state, ChunkMaker make) {
         seconds / static_cast<double>(state.iterations()) / whole_image_write_seconds(area);
 }
 
+// A file whose one chunk declares 4 GiB of data, served as a sparse file reads: zeros after the
+// headers, nothing stored. Counts what the decoder reads of it.
+class DeclaredChunkFile final : public flic::Source {
+  public:
+    DeclaredChunkFile(int width, int height, std::uint16_t type) {
+        constexpr std::uint32_t kFrameSize = 0xFFFFFFFFu;
+        flicwriter::File file;
+        file.width = static_cast<std::uint16_t>(width);
+        file.height = static_cast<std::uint16_t>(height);
+        file.frames.push_back({{Chunk{type, {}}}});
+        head_ = flicwriter::write_file(file);
+        head_.resize(flic::kHeaderSize + flic::kFrameHeaderSize + flic::kChunkHeaderSize);
+        const flicwriter::Bytes sizes = ByteWriter().u32(kFrameSize).u32(kFrameSize - 16).data();
+        std::copy(sizes.begin(), sizes.begin() + 4, head_.begin() + flic::kHeaderSize);
+        std::copy(sizes.begin() + 4, sizes.end(),
+                  head_.begin() + flic::kHeaderSize + flic::kFrameHeaderSize);
+        size_ = flic::kHeaderSize + std::uint64_t{kFrameSize};
+    }
+    std::uint64_t size() const override { return size_; }
+    bool read(std::uint64_t offset, std::size_t length, std::uint8_t* out) override {
+        if (offset > size_ || length > size_ - offset) return false;
+        bytes_read += length;
+        largest_read = std::max<std::uint64_t>(largest_read, length);
+        for (std::size_t i = 0; i < length; ++i) {
+            out[i] = offset + i < head_.size() ? head_[offset + i] : 0;
+        }
+        return true;
+    }
+
+    std::uint64_t bytes_read = 0;
+    std::uint64_t largest_read = 0;
+
+  private:
+    flicwriter::Bytes head_;
+    std::uint64_t size_ = 0;
+};
+
+// One frame of a chunk that declares 4 GiB: its time, and the bytes read and held for it.
+void declared_4gib_chunk(benchmark::State& state, std::uint16_t type) {
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    DeclaredChunkFile file(width, height, type);
+    flic::Decoder decoder;
+    for (auto _ : state) {
+        state.PauseTiming();
+        decoder.open(file);
+        const std::uint64_t before = file.bytes_read;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(decoder.next_frame());
+        state.PauseTiming();
+        state.counters["bytes_read"] = static_cast<double>(file.bytes_read - before);
+        state.ResumeTiming();
+    }
+    state.counters["largest_read"] = static_cast<double>(file.largest_read);
+    state.counters["image_bytes"] = static_cast<double>(width) * height;
+}
+
 void WholeImageWrite(benchmark::State& state) {
     const std::size_t area = static_cast<std::size_t>(state.range(0)) * state.range(1);
     std::vector<std::uint8_t> image(area, 1);
@@ -173,6 +232,18 @@ BENCHMARK_CAPTURE(costliest_frame, DeltaFlcFills, delta_flc_fill)->Apply(sizes);
 BENCHMARK_CAPTURE(costliest_frame, DeltaFliFills, delta_fli_fill)->Apply(sizes);
 BENCHMARK_CAPTURE(costliest_frame, SmallDeltaFills, delta_flc_small_fill)->Apply(sizes);
 BENCHMARK_CAPTURE(costliest_frame, SkippedChunks, skipped)->Apply(sizes);
+BENCHMARK_CAPTURE(declared_4gib_chunk, ByteRun, flicwriter::kByteRun)
+    ->Args({320, 200})
+    ->Args({4096, 4096})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(declared_4gib_chunk, FliCopy, flicwriter::kFliCopy)
+    ->Args({320, 200})
+    ->Args({4096, 4096})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(declared_4gib_chunk, DeltaFlc, flicwriter::kDeltaFlc)
+    ->Args({320, 200})
+    ->Args({4096, 4096})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
