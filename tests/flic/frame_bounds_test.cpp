@@ -7,10 +7,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "flic/chunks.h"
 #include "flicwriter/byte_writer.h"
 #include "flicwriter/encode.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/platform.h"
+#include "playback/file_source.h"
 #include "stdio_source.h"
 #include "support.h"
 
@@ -267,31 +271,54 @@ TEST(DeclaredSize, ALoopReadsTheSameBoundedBytesEachPass) {
     EXPECT_EQ(decoder.pixels()[kArea - 1], 9);
 }
 
-// The same through flicdump's file source, over a sparse file of 4 GiB on disk.
+// The same through the file sources of the players and of flicdump, over a sparse file of
+// 4 GiB on disk.
+struct OpenedFile {
+    // flicdump's source leaves its stream to its caller; it closes after the source goes.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream{nullptr, std::fclose};
+    std::unique_ptr<flic::Source> source;
+};
+
+OpenedFile open_for_player(const TempDir& dir) {
+    platform::Platform machine(std::make_unique<platform::HeadlessBackend>(platform::KeyScript{}),
+                               dir.path());
+    platform::CurrentPlatform scope(machine);
+    OpenedFile file;
+    file.source = zoetix::FileSource::open("BIG.FLC");
+    return file;
+}
+
+OpenedFile open_for_flicdump(const TempDir& dir) {
+    OpenedFile file;
+    file.stream.reset(std::fopen(dir.path("BIG.FLC").c_str(), "rb"));
+    if (file.stream) file.source = std::make_unique<flicdump::StdioSource>(file.stream.get());
+    return file;
+}
+
 TEST(DeclaredSize, ASparseFileOfFourGigabytesIsReadInPlaces) {
     TempDir dir;
-    const std::string path = dir.file("big.flc");
+    const std::string path = dir.path("BIG.FLC");
     const std::uint32_t declared = 0xFFFFFFFFu - flic::kFrameHeaderSize - flic::kChunkHeaderSize;
-    for (std::uint16_t type : {flicwriter::kByteRun, flicwriter::kFliCopy}) {
-        const Bytes head = declared_chunk(type, {}, declared);
-        ASSERT_TRUE(flicwriter::save(head, path.c_str()));
-        ASSERT_EQ(truncate(path.c_str(), kChunkAt + flic::kChunkHeaderSize + declared), 0);
-        std::FILE* in = std::fopen(path.c_str(), "rb");
-        ASSERT_NE(in, nullptr);
-        flicdump::StdioSource file(in);
-        ASSERT_GT(file.size(), 0xFFFFFFFFu);
-        CountingSource counted(file);
-        flic::Decoder decoder;
-        ASSERT_EQ(decoder.open(counted), flic::Error::ok);
-        const flic::Error expected =
-            type == flicwriter::kByteRun ? flic::Error::damaged : flic::Error::ok;
-        EXPECT_EQ(decoder.next_frame(), expected) << type;
-        if (expected == flic::Error::ok) {
-            EXPECT_EQ(decoder.next_frame(), flic::Error::ok);
+    for (auto open : {open_for_player, open_for_flicdump}) {
+        for (std::uint16_t type : {flicwriter::kByteRun, flicwriter::kFliCopy}) {
+            const Bytes head = declared_chunk(type, {}, declared);
+            ASSERT_TRUE(flicwriter::save(head, path.c_str()));
+            ASSERT_EQ(truncate(path.c_str(), kChunkAt + flic::kChunkHeaderSize + declared), 0);
+            OpenedFile file = open(dir);
+            ASSERT_NE(file.source, nullptr);
+            ASSERT_GT(file.source->size(), 0xFFFFFFFFu);
+            CountingSource counted(*file.source);
+            flic::Decoder decoder;
+            ASSERT_EQ(decoder.open(counted), flic::Error::ok);
+            const flic::Error expected =
+                type == flicwriter::kByteRun ? flic::Error::damaged : flic::Error::ok;
+            EXPECT_EQ(decoder.next_frame(), expected) << type;
+            if (expected == flic::Error::ok) {
+                EXPECT_EQ(decoder.next_frame(), flic::Error::ok);
+            }
+            EXPECT_LE(counted.largest_read, 4 * kArea + 272 * 200) << type;
+            EXPECT_LE(counted.bytes_read, 2 * (4 * kArea + 272 * 200)) << type;
         }
-        EXPECT_LE(counted.largest_read, 4 * kArea + 272 * 200) << type;
-        EXPECT_LE(counted.bytes_read, 2 * (4 * kArea + 272 * 200)) << type;
-        std::fclose(in);
     }
 }
 
