@@ -1,7 +1,6 @@
 // What one frame may cost, whatever its chunks ask: the image writes of its chunks, and the
 // bytes the decoder reads for them, are both bounded by the image.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -99,13 +98,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FrameCost, TheChunkPastTheBoundIsNotDrawn) {
+    // draw() writes its start picture first, as a FLI_COPY: with three BLACK chunks that is
+    // four whole images, and the BYTE_RUN after them the fifth.
     const Image picture = noise(16, 8, 2);
     flic::Error error;
     const Image stopped =
         draw(Image(16, 8, 7),
              repeated(flicwriter::black(), 3) + std::vector{flicwriter::byte_run(picture)}, &error);
     EXPECT_EQ(error, flic::Error::damaged);
-    EXPECT_TRUE(stopped == Image(16, 8, 0));  // the fourth BLACK cleared it; BYTE_RUN is the fifth
+    EXPECT_TRUE(stopped == Image(16, 8, 0));
     const Image drawn =
         draw(Image(16, 8, 7),
              repeated(flicwriter::black(), 2) + std::vector{flicwriter::byte_run(picture)}, &error);
