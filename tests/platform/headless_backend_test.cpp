@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <streambuf>
 #include <thread>
@@ -219,6 +220,18 @@ TEST(ScriptedRun, KeepsNoRecordOfPicturesOrTones) {
     EXPECT_TRUE(run.backend->tones().empty());
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 // zoetix --display=headless as a process, on a directory of one file.
 class HeadlessProgram : public testing::Test {
   protected:
@@ -227,6 +240,9 @@ class HeadlessProgram : public testing::Test {
         EXPECT_TRUE(flicwriter::save(flicwriter::write_file(file), dir_.path("ANIM.FLC").c_str()));
         int fds[2];
         EXPECT_EQ(pipe(fds), 0);
+        std::signal(SIGPIPE, SIG_IGN);  // a program that ended early fails its test, not all
+        const std::string program = std::string(ZOETIX_BINARY_DIR) + "/zoetix";
+        const std::string dir = dir_.path();
         pid_ = fork();
         if (pid_ == 0) {
             dup2(fds[0], 0);
@@ -237,8 +253,7 @@ class HeadlessProgram : public testing::Test {
             dup2(null, 2);
             const rlimit limit{address_space, address_space};
             setrlimit(RLIMIT_AS, &limit);
-            const std::string program = std::string(ZOETIX_BINARY_DIR) + "/zoetix";
-            execl(program.c_str(), program.c_str(), "--display=headless", dir_.path().c_str(),
+            execl(program.c_str(), program.c_str(), "--display=headless", dir.c_str(),
                   static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -292,7 +307,9 @@ TEST_F(HeadlessProgram, AKeyEndsTheProgramWithTheInputStillOpen) {
 TEST_F(HeadlessProgram, ALoopingPlayRunsInTheSameMemoryUntilTheIdleLimit) {
     // An empty image played in a loop until the idle limit ends the run, ten minutes of the
     // virtual clock: a record of every picture once took all the memory there was.
-    const int keys = start(small_file(0, 0, 0), rlim_t{1} << 30);
+    // AddressSanitizer reserves terabytes of address space: under it, no limit.
+    const rlim_t address_space = kAddressSanitizer ? RLIM_INFINITY : rlim_t{1} << 30;
+    const int keys = start(small_file(0, 0, 0), address_space);
     ASSERT_EQ(write(keys, "\r", 1), 1);
     close(keys);
     const int status = status_within(60);
