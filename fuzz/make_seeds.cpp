@@ -64,6 +64,20 @@ int main(int argc, char** argv) {
     extras.frames[1].chunks.push_back(black());
     extras.pad_last = false;
     put(extras, "flc_prefix_pstamp_black");
+    // Work far out of proportion to the bytes: a large image and as many BLACK chunks as the
+    // fuzzer's largest input holds. Fuzzing does not find it by itself, since it needs the two
+    // together.
+    File blacks;
+    blacks.width = blacks.height = 4096;
+    blacks.frames.push_back(Frame{std::vector<Chunk>(43000, black())});
+    put(blacks, "flc_4096x4096_43000_blacks");
+    // Chunks longer than their kind can use in the image: the decoder stops at the limit.
+    File long_chunks;
+    long_chunks.width = long_chunks.height = 16;
+    long_chunks.frames.push_back(Frame{{Chunk{kByteRun, Bytes(20000, 0)}}});
+    long_chunks.frames.push_back(
+        Frame{{Chunk{kDeltaFlc, Bytes{16, 0}}, Chunk{kDeltaFlc, Bytes(20000, 0x80)}}});
+    put(long_chunks, "flc_16x16_chunks_past_their_limit");
     std::printf("%d seeds in %s\n", written, dir.c_str());
     return 0;
 }

@@ -4,11 +4,20 @@
 # files from our writer and every regression file kept so far. Fails on any finding; the
 # input that caused it is left in the regressions directory to be kept as a test case.
 #
-#   fuzz/run.sh [SECONDS]        default 60 per target
-#   BUILD=dir fuzz/run.sh        build directory (default build-fuzz)
+#   fuzz/run.sh [SECONDS [WORKERS]]   SECONDS per target (default 60, what CI runs) on WORKERS
+#                                     processes at once (default 1)
+#   fuzz/run.sh 3600 "$(nproc)"       before a release: an hour on every core
+#   BUILD=dir fuzz/run.sh             build directory (default build-fuzz)
 set -eu
 
 seconds=${1:-60}
+workers=${2:-1}
+case $workers in
+    '' | *[!0-9]* | 0)
+        echo "usage: fuzz/run.sh [SECONDS [WORKERS]]" >&2
+        exit 2
+        ;;
+esac
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-"$root/build-fuzz"}
 samples="$root/../shared/samples"
@@ -31,9 +40,14 @@ set -- "$corpus" "$seeds"
 
 # A finding is written as crash-*, leak-*, timeout-* or oom-* into the regressions directory.
 mkdir -p "$regressions"
+# With several workers, libFuzzer's fork mode shares one corpus between them and stops at the
+# first finding.
+parallel=
+if [ "$workers" -gt 1 ]; then parallel=-fork="$workers"; fi
 status=0
-"$build/fuzz/fuzz_flic_decode" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -max_len=262144 -print_final_stats=1 -artifact_prefix="$regressions/" "$@" || status=$?
+"$build/fuzz/fuzz_flic_decode" $parallel -max_total_time="$seconds" -timeout=10 \
+    -rss_limit_mb=2048 -max_len=262144 -print_final_stats=1 -artifact_prefix="$regressions/" \
+    "$@" || status=$?
 if [ "$status" -ne 0 ]; then
     echo "fuzz_flic_decode: finding, see $regressions (exit $status)" >&2
     exit 1

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,10 +24,10 @@
 
 namespace {
 
-// A scripted run reads DOS key codes from standard input and shows the final screen.
+// A scripted run reads DOS key codes from standard input as it waits for them, and shows the
+// final screen.
 std::unique_ptr<platform::Backend> make_headless() {
-    std::string bytes{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
-    return std::make_unique<platform::HeadlessBackend>(platform::KeyScript::from_bytes(bytes));
+    return platform::make_scripted_run(std::cin);
 }
 
 void dump_screen(const platform::TextScreen& screen) {

@@ -1,8 +1,42 @@
 #include "flic/chunks.h"
 
+#include <algorithm>
+
 #include "flic/bytes.h"
 
 namespace flic {
+
+std::uint64_t chunk_data_limit(std::uint16_t type, std::uint64_t width, std::uint64_t height) {
+    switch (type) {
+        case kColor256:
+        case kColor64:
+            return 2 + 256 * (2 + 3) + 2;
+        case kFliCopy:
+            return width * height;
+        case kByteRun:
+            return height * (2 * width + 128);
+        case kDeltaFli:
+        case kDeltaFlc:
+            return 4 + height * (4 * width + 272);
+        default:
+            return 0;
+    }
+}
+
+std::uint64_t chunk_write_cost(std::uint16_t type, std::uint64_t data_size, std::uint64_t area) {
+    constexpr std::uint64_t kPixelsPerByte = 64;
+    switch (type) {
+        case kBlack:
+            return area;
+        case kFliCopy:
+        case kByteRun:
+        case kDeltaFli:
+        case kDeltaFlc:
+            return std::min(area, kPixelsPerByte * data_size);
+        default:
+            return 0;
+    }
+}
 
 Error read_frame_chunk(Source& source, std::uint64_t offset, FrameChunk& frame) {
     std::uint8_t bytes[kFrameHeaderSize];

@@ -59,6 +59,24 @@ bool frame_chunk_at(Source& source, std::uint64_t offset);
 // frame.
 Error read_subchunk(Source& source, const FrameChunk& frame, std::uint64_t offset, Subchunk& chunk);
 
+// The most data bytes of a chunk of `type` that decoding it can use in an image of
+// width x height; the decoder is given no more, and never reads the rest:
+//   COLOR_256, COLOR_64  1284: 256 packets of one colour each, and the packet word after them
+//   FLI_COPY             the image
+//   BYTE_RUN             per line 2 bytes a pixel and 128 more (a line of one-pixel packets
+//                        that a long copy ends)
+//   DELTA_FLI, DELTA_FLC per line 4 bytes a pixel and 272 more (what a line of a good file
+//                        needs, and a long packet past its end), and 4 bytes of first words
+//   others               none (BLACK has no data; PSTAMP and other programs' types are skipped)
+// A chunk that still wants data past its limit is damaged.
+std::uint64_t chunk_data_limit(std::uint16_t type, std::uint64_t width, std::uint64_t height);
+
+// Pixels of the image that a chunk of `type` with `data_size` bytes of data may write: the whole
+// image for BLACK, none for palettes and skipped chunks, and for the image chunks what their
+// data can draw (a run packet of 2 bytes fills up to 127 pixels, so 64 a byte), at most the
+// image. The decoder charges each chunk of a frame this much against the frame's bound.
+std::uint64_t chunk_write_cost(std::uint16_t type, std::uint64_t data_size, std::uint64_t area);
+
 // Where frame 1 begins. An FLI file has it at 128. In an FLC file it is at `oframe1`, or at
 // 128 when `oframe1` is 0 or outside the file, after any chunks that are not frames (such as
 // the prefix chunk).

@@ -1,5 +1,6 @@
 #include "flic/decoder.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -14,8 +15,8 @@ Error Decoder::open(Source& source) {
     *this = Decoder();
     Header header;
     if (Error e = read_header(source, header); e != Error::ok) return e;
+    if (image_too_large(header)) return Error::no_memory;
     const std::uint64_t area = std::uint64_t{header.width} * header.height;
-    if (area > kMaxPixels) return Error::no_memory;
     // calloc: a large image comes zeroed from the system without a pass over it.
     std::unique_ptr<std::uint8_t, FreeDeleter> image(
         static_cast<std::uint8_t*>(std::calloc(area == 0 ? 1 : area, 1)));
@@ -94,34 +95,42 @@ Error Decoder::next_frame() {
 }
 
 Error Decoder::decode_frame(const FrameChunk& frame) {
+    const std::uint64_t area = std::uint64_t{header_.width} * header_.height;
+    std::uint64_t writes_left = kFrameImageWrites * area;
     std::uint64_t offset = frame.offset + kFrameHeaderSize;
     for (unsigned i = 0; i < frame.subchunks; ++i) {
         Subchunk chunk;
         if (Error e = read_subchunk(*source_, frame, offset, chunk); e != Error::ok) return e;
-        if (Error e = decode_subchunk(chunk); e != Error::ok) return e;
+        if (Error e = decode_subchunk(chunk, writes_left); e != Error::ok) return e;
         offset = chunk.end();
     }
     return Error::ok;
 }
 
-const std::uint8_t* Decoder::chunk_data(const Subchunk& chunk) {
+const std::uint8_t* Decoder::chunk_data(const Subchunk& chunk, std::size_t size) {
     // A chunk with no data has a place all the same: an empty buffer has none to give.
     static constexpr std::uint8_t kNoData = 0;
-    if (chunk.data_size == 0) return &kNoData;
-    const std::uint8_t* data = source_->view(chunk.data_offset(), chunk.data_size);
+    if (size == 0) return &kNoData;
+    const std::uint8_t* data = source_->view(chunk.data_offset(), size);
     if (data != nullptr) return data;
-    if (buffer_.size() < chunk.data_size) {
+    if (buffer_.size() < size) {
         try {
-            buffer_.resize(chunk.data_size);
+            buffer_.resize(size);
         } catch (const std::bad_alloc&) {
             return nullptr;
         }
     }
-    if (!source_->read(chunk.data_offset(), chunk.data_size, buffer_.data())) return nullptr;
+    if (!source_->read(chunk.data_offset(), size, buffer_.data())) return nullptr;
     return buffer_.data();
 }
 
-Error Decoder::decode_subchunk(const Subchunk& chunk) {
+Error Decoder::decode_subchunk(const Subchunk& chunk, std::uint64_t& writes_left) {
+    const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(
+        chunk.data_size, chunk_data_limit(chunk.type, header_.width, header_.height)));
+    const std::uint64_t writes =
+        chunk_write_cost(chunk.type, size, std::uint64_t{header_.width} * header_.height);
+    if (writes > writes_left) return Error::damaged;
+    writes_left -= writes;
     switch (chunk.type) {
         case kColor256:
         case kColor64:
@@ -136,11 +145,8 @@ Error Decoder::decode_subchunk(const Subchunk& chunk) {
         default:  // PSTAMP and types of other programs
             return Error::ok;
     }
-    const std::uint8_t* data = chunk_data(chunk);
-    if (data == nullptr) {
-        return buffer_.size() < chunk.data_size ? Error::no_memory : Error::too_short;
-    }
-    const std::size_t size = chunk.data_size;
+    const std::uint8_t* data = chunk_data(chunk, size);
+    if (data == nullptr) return buffer_.size() < size ? Error::no_memory : Error::too_short;
     Outcome outcome = Outcome::complete;
     switch (chunk.type) {
         case kColor256:
@@ -163,9 +169,13 @@ Error Decoder::decode_subchunk(const Subchunk& chunk) {
             break;
     }
     if (outcome == Outcome::bad) return Error::damaged;
-    // Data that ends early inside a whole chunk leaves a partly drawn frame; where the end of
-    // the file took the missing bytes, the frame was cut short.
-    if (outcome == Outcome::ran_out && chunk.clipped) return Error::too_short;
+    if (outcome == Outcome::ran_out) {
+        // Data that wants more than any image of this size needs is not a frame of it.
+        if (size < chunk.data_size) return Error::damaged;
+        // Data that ends early inside a whole chunk leaves a partly drawn frame; where the end
+        // of the file took the missing bytes, the frame was cut short.
+        if (chunk.clipped) return Error::too_short;
+    }
     return Error::ok;
 }
 

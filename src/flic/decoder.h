@@ -17,10 +17,21 @@
 // frame 1 on a black image and palette: 1..n, 1..n, ... With n = 0 there is nothing to play:
 // next_frame() leaves the image black and reports frame 0.
 //
-// Memory: the image and a line of scratch are allocated once by open(); chunks are read into one
-// buffer that grows to the largest image or palette chunk of the file and is then reused, so a long
-// play allocates nothing after its first pass. A source that lends its bytes (MemorySource) is
-// decoded in place without that buffer.
+// Bounds, whatever the file says (its sizes and counts are never trusted):
+// - Work: no frame writes more than kFrameImageWrites whole images, plus a pass over its own
+//   bytes. Each chunk is charged, before it is decoded, the pixels it may write
+//   (chunk_write_cost: the whole image for BLACK, for the other image chunks what their data can
+//   draw); the chunk that would take its frame past the bound is not decoded, and the frame is
+//   damaged. A pass that starts again without a ring frame clears the image once more.
+// - Bytes: a chunk is given no more data than its kind can use in an image of this size
+//   (chunk_data_limit: a palette 1284 bytes, FLI_COPY the image, BYTE_RUN and the deltas about
+//   2 and 4 bytes a pixel). Only those bytes are read; the rest of the chunk is passed over by
+//   its offset, never read.
+// - Memory: the image and a line of scratch are allocated once by open(); chunks are read into
+//   one buffer that grows to the largest chunk data of the file (at most 4 x width x height +
+//   272 x height + 4 bytes) and is then reused, so a long play allocates nothing after its
+//   first pass. A source that lends its bytes (MemorySource) is decoded in place without that
+//   buffer.
 
 #include <cstdint>
 #include <memory>
@@ -37,6 +48,14 @@ namespace flic {
 
 // Images of more pixels than this are refused as no_memory.
 inline constexpr std::uint64_t kMaxPixels = 16u * 1024 * 1024;
+
+inline bool image_too_large(const Header& header) {
+    return std::uint64_t{header.width} * header.height > kMaxPixels;
+}
+
+// Whole images one frame may write, whatever its chunks ask: more is a damaged frame. A frame
+// of a good file writes one (an image chunk) or two (BLACK, then what is drawn on it).
+inline constexpr std::uint64_t kFrameImageWrites = 4;
 
 class Decoder {
   public:
@@ -63,7 +82,8 @@ class Decoder {
     // Decodes the next frame of the play order into the image and palette. An error leaves
     // the frame partly drawn and is returned again by every later call: too_short (the file
     // ends inside the frame), damaged (not a frame chunk where one must be, sizes that
-    // contradict each other, an undefined opcode), no_memory.
+    // contradict each other, an undefined opcode, more work or data than the image allows),
+    // no_memory.
     Error next_frame();
 
     // The image: width() x height() palette indices, row by row.
@@ -90,8 +110,8 @@ class Decoder {
     Canvas canvas() { return {image_.get(), header_.width, header_.height, line_.data()}; }
     void clear();
     Error decode_frame(const FrameChunk& frame);
-    Error decode_subchunk(const Subchunk& chunk);
-    const std::uint8_t* chunk_data(const Subchunk& chunk);
+    Error decode_subchunk(const Subchunk& chunk, std::uint64_t& writes_left);
+    const std::uint8_t* chunk_data(const Subchunk& chunk, std::size_t size);
 
     Source* source_ = nullptr;
     Header header_;

@@ -35,8 +35,10 @@ struct Result {
 class Flicdump : public testing::Test {
   protected:
     // Standard output goes to `stdout_path`, by default a file that r.out then holds.
-    Result run(const std::string& args, const std::string& stdout_path = "") {
-        const std::string command = quoted(FLICDUMP) + " " + args + " >" +
+    // `prefix` goes before the command (e.g. a time limit).
+    Result run(const std::string& args, const std::string& stdout_path = "",
+               const std::string& prefix = "") {
+        const std::string command = prefix + quoted(FLICDUMP) + " " + args + " >" +
                                     (stdout_path.empty() ? quoted(dir_ / "stdout") : stdout_path) +
                                     " 2>" + quoted(dir_ / "stderr");
         const int raw = std::system(command.c_str());
@@ -46,6 +48,7 @@ class Flicdump : public testing::Test {
         r.err = text(dir_ / "stderr");
         return r;
     }
+    Result run_waiting_at_most_10s(const std::string& args) { return run(args, "", "timeout 10 "); }
     std::string put(const File& file, const std::string& name) {
         const fs::path path = dir_ / name;
         EXPECT_TRUE(flicwriter::save(flicwriter::write_file(file), path.c_str()));

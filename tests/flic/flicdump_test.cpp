@@ -4,6 +4,7 @@
 
 #include "flicdump_fixture.h"
 #include "flicwriter/animation.h"
+#include "flicwriter/byte_writer.h"
 #include "flicwriter/encode.h"
 #include "support.h"
 
@@ -155,6 +156,58 @@ TEST_F(Flicdump, BadArgumentsShowTheUsage) {
         const Result r = run(args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_NE(r.err.find("usage: flicdump"), std::string::npos) << args;
+    }
+}
+
+// What cannot be dumped is named for what it is, and opening never waits.
+TEST_F(Flicdump, WhatCannotBeReadIsSaidPlainly) {
+    dir_.dir("sub");
+    dir_.fifo("pipe.flc");
+    File big = animation(true);
+    big.width = big.height = 65535;
+    const std::string big_path = put(big, "big.flc");
+    struct Case {
+        std::string args;
+        std::string message;
+    };
+    for (const Case& c :
+         {Case{"--info " + path("sub"), "sub: is a directory\n"},
+          Case{path("sub") + " " + path("out"), "sub: is a directory\n"},
+          Case{"--info " + path("pipe.flc"), "pipe.flc: cannot open file: not a plain file\n"},
+          Case{path("pipe.flc") + " -", "pipe.flc: cannot open file: not a plain file\n"},
+          Case{"--info " + path("none.flc"),
+               "none.flc: cannot open file: No such file or directory\n"},
+          Case{big_path + " " + path("out"), "big.flc: image too large (65535x65535)\n"}}) {
+        // A FIFO would block an open that waits for a writer: `timeout` ends it with 124.
+        const Result r = run_waiting_at_most_10s(c.args);
+        EXPECT_EQ(r.status, 1) << c.args;
+        EXPECT_EQ(r.err, "flicdump: " + dir_.path() + "/" + c.message) << c.args;
+    }
+}
+
+// A 4 GiB sparse file whose one chunk claims all of it: only what the image can use is read.
+TEST_F(Flicdump, AChunkOfFourGigabytesIsReadOnlyAsFarAsTheImageGoes) {
+    const std::uint32_t frame_size = 0xFFFFFFFFu;
+    for (const std::uint16_t type : {flicwriter::kFliCopy, flicwriter::kByteRun}) {
+        File file;
+        file.frames.push_back({{flicwriter::Chunk{type, {}}}});
+        flicwriter::Bytes b = flicwriter::write_file(file);
+        b.resize(128 + 16 + 6);
+        flicwriter::ByteWriter sizes;
+        sizes.u32(frame_size).u32(frame_size - 16);
+        std::copy(sizes.data().begin(), sizes.data().begin() + 4, b.begin() + 128);
+        std::copy(sizes.data().begin() + 4, sizes.data().end(), b.begin() + 144);
+        const fs::path big = dir_ / "big.flc";
+        ASSERT_TRUE(flicwriter::save(b, big.c_str()));
+        fs::resize_file(big, 128 + std::uint64_t{frame_size});
+        const Result r = run_waiting_at_most_10s("--frames 3 " + quoted(big) + " " + path("out"));
+        if (type == flicwriter::kFliCopy) {
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(bytes("out").size(), 3 * (768 + 320 * 200u));
+        } else {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.err, "flicdump: " + big.string() + ": frame 1: file internally damaged\n");
+        }
     }
 }
 

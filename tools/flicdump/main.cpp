@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dump.h"
+#include "flic/decoder.h"
 #include "frame_export.h"
 #include "output.h"
 #include "stdio_source.h"
@@ -43,8 +44,18 @@ const char kUsage[] =
 #else
     "  --png DIR      not in this build: it was made without libpng (Debian: libpng-dev)\n"
 #endif
-    "  --help, -h     show this summary\n"
-    ;
+    "  --help, -h     show this summary\n";
+
+// What is wrong with the file, in the words of the error, or of the header where it says more.
+std::string problem(flic::Error error, flic::Source& source) {
+    flic::Header header;
+    if (error == flic::Error::no_memory && flic::read_header(source, header) == flic::Error::ok &&
+        flic::image_too_large(header)) {
+        return "image too large (" + std::to_string(header.width) + "x" +
+               std::to_string(header.height) + ")";
+    }
+    return flic::error_text(error);
+}
 
 int usage() {
     std::fputs(kUsage, stderr);
@@ -66,11 +77,11 @@ bool is_same_file(std::FILE* file, const char* path) {
            open_one.st_dev == named.st_dev && open_one.st_ino == named.st_ino;
 }
 
-void report_decode_error(const char* in_path, long frame, flic::Error e) {
+void report_decode_error(const char* in_path, long frame, flic::Error e, flic::Source& source) {
     if (frame > 0) {
         std::fprintf(stderr, "flicdump: %s: frame %ld: %s\n", in_path, frame, flic::error_text(e));
     } else {
-        std::fprintf(stderr, "flicdump: %s: %s\n", in_path, flic::error_text(e));
+        std::fprintf(stderr, "flicdump: %s: %s\n", in_path, problem(e, source).c_str());
     }
 }
 
@@ -79,7 +90,7 @@ int run_exports(flic::Source& source, const char* in_path, [[maybe_unused]] cons
                 [[maybe_unused]] const char* png_dir) {
     flic::Decoder decoder;
     if (flic::Error e = decoder.open(source); e != flic::Error::ok) {
-        report_decode_error(in_path, 0, e);
+        report_decode_error(in_path, 0, e, source);
         return 1;
     }
     const flic::Header& header = decoder.header();
@@ -110,7 +121,7 @@ int run_exports(flic::Source& source, const char* in_path, [[maybe_unused]] cons
     if (ready.empty()) return status;
     long frame = 0;
     if (flic::Error e = flicdump::export_frames(decoder, ready, frame); e != flic::Error::ok) {
-        report_decode_error(in_path, frame, e);
+        report_decode_error(in_path, frame, e, source);
         status = 1;
     }
     for (flicdump::FrameSink* sink : ready) {
@@ -171,10 +182,10 @@ int main(int argc, char** argv) {
         return usage();
     }
 
-    std::FILE* in = std::fopen(in_path, "rb");
+    std::string reason;
+    std::FILE* in = flicdump::open_plain_file(in_path, reason);
     if (in == nullptr) {
-        std::fprintf(stderr, "flicdump: %s: %s\n", in_path,
-                     flic::error_text(flic::Error::cannot_open));
+        std::fprintf(stderr, "flicdump: %s: %s\n", in_path, reason.c_str());
         return 1;
     }
     // An output that is the file being read would be emptied before it is read.
@@ -190,7 +201,7 @@ int main(int argc, char** argv) {
     if (info) {
         flicdump::Output out = flicdump::Output::standard_output();
         if (flic::Error e = flicdump::print_info(source, out); e != flic::Error::ok) {
-            std::fprintf(stderr, "flicdump: %s: %s\n", in_path, flic::error_text(e));
+            std::fprintf(stderr, "flicdump: %s: %s\n", in_path, problem(e, source).c_str());
             status = 1;
         }
         if (!out.finish()) {
@@ -209,7 +220,7 @@ int main(int argc, char** argv) {
         long frame = 0;
         if (flic::Error e = flicdump::write_records(source, selection, out, frame);
             e != flic::Error::ok) {
-            report_decode_error(in_path, frame, e);
+            report_decode_error(in_path, frame, e, source);
             status = 1;
         }
         if (!out.finish()) {

@@ -1,8 +1,39 @@
 #include "stdio_source.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "flic/error.h"
 
 namespace flicdump {
+
+std::FILE* open_plain_file(const char* path, std::string& reason) {
+    const std::string cannot = flic::error_text(flic::Error::cannot_open);
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        reason = cannot + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        reason = cannot + ": " + std::strerror(errno);
+    } else if (S_ISDIR(st.st_mode)) {
+        reason = "is a directory";
+    } else if (!S_ISREG(st.st_mode)) {
+        reason = cannot + ": not a plain file";
+    } else {
+        // Reads of a plain file never wait, so the non-blocking flag may stay.
+        if (std::FILE* file = fdopen(fd, "rb")) return file;
+        reason = cannot + ": " + std::strerror(errno);
+    }
+    ::close(fd);
+    return nullptr;
+}
 
 StdioSource::StdioSource(std::FILE* file) : file_(file) {
     if (fseeko(file_, 0, SEEK_END) == 0) {

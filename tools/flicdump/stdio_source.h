@@ -2,10 +2,16 @@
 // A flic::Source over an open C stream, read with seeks and reads as the decoder asks.
 
 #include <cstdio>
+#include <string>
 
 #include "flic/source.h"
 
 namespace flicdump {
+
+// Opens `path` for reading without waiting (a FIFO or a device cannot hold the open up) and
+// keeps it only when it is a plain file. nullptr on failure, with `reason` set: "is a
+// directory", or "cannot open file: " and the system's reason or "not a plain file".
+std::FILE* open_plain_file(const char* path, std::string& reason);
 
 class StdioSource final : public flic::Source {
   public:

@@ -33,20 +33,21 @@ void HeadlessBackend::present() {
     const Vga& vga = machine_->vga;
     if (vga.mode() != Vga::kGraphicsMode || vga.version() == shown_version_) return;
     shown_version_ = vga.version();
-    FrameRecord frame{now_, {}, {}};
+    now_ += options_.picture_cost_ms;
+    if (!options_.record) return;
+    FrameRecord frame{now_ - options_.picture_cost_ms, {}, {}};
     if (options_.keep_frames) {
         frame.pixels.assign(vga.pixels(), vga.pixels() + Vga::kWidth * Vga::kHeight);
         frame.palette.assign(vga.palette(), vga.palette() + 256 * 3);
     }
     frames_.push_back(std::move(frame));
-    now_ += options_.picture_cost_ms;
 }
 
 void HeadlessBackend::wait(std::int64_t deadline_ms, bool until_key) {
     present();
     for (;;) {
         if (until_key && machine_->keyboard.waiting()) return;
-        if (script_.steps().empty()) {
+        if (!script_.ready()) {
             if (until_key && (deadline_ms == kForever ||
                               deadline_ms - last_delivery_ > options_.idle_limit_ms)) {
                 throw ScriptEnded{};
@@ -60,8 +61,15 @@ void HeadlessBackend::wait(std::int64_t deadline_ms, bool until_key) {
             return;
         }
         now_ = due;
+        const bool streamed = script_.steps().front().streamed;
         deliver_front();
         if (until_key) return;
+        if (streamed) {
+            // The wait takes one key of the stream and lasts its time; the next key is read
+            // when the program waits again.
+            now_ = std::max(now_, deadline_ms);
+            return;
+        }
     }
 }
 
@@ -73,8 +81,15 @@ void HeadlessBackend::poll() {
 }
 
 void HeadlessBackend::tone(unsigned hz) {
+    if (!options_.record) return;
     if (!tones_.empty() && tones_.back().end_ms < 0) tones_.back().end_ms = now_;
     if (hz != 0) tones_.push_back(ToneRecord{hz, now_, -1});
+}
+
+std::unique_ptr<HeadlessBackend> make_scripted_run(std::istream& keys) {
+    HeadlessOptions options;
+    options.record = false;
+    return std::make_unique<HeadlessBackend>(KeyScript::from_stream(keys), options);
 }
 
 }  // namespace platform

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <istream>
+#include <memory>
 #include <vector>
 
 #include "platform/backend.h"
@@ -31,7 +33,8 @@ struct FrameRecord {
 
 struct HeadlessOptions {
     bool graphics_available = true;  // whether mode 0x13 takes
-    bool keep_frames = true;         // copy the pixels of every picture shown
+    bool record = true;              // a record of every picture shown and tone sounded
+    bool keep_frames = true;         // in that record, a copy of every picture's pixels
     std::int64_t idle_limit_ms = 10 * 60 * 1000;
     // How long showing a new mode 0x13 picture takes: a display slower than the animation.
     std::int64_t picture_cost_ms = 0;
@@ -51,8 +54,8 @@ class HeadlessBackend : public Backend {
     const std::vector<ToneRecord>& tones() const { return tones_; }
     const std::vector<FrameRecord>& frames() const { return frames_; }
     // How many times the program waited (and so would have shown the screen).
-    int presents() const { return presents_; }
-    bool script_done() const { return script_.steps().empty(); }
+    std::int64_t presents() const { return presents_; }
+    bool script_done() const { return script_.done(); }
 
   private:
     void present();
@@ -67,7 +70,12 @@ class HeadlessBackend : public Backend {
     std::vector<ToneRecord> tones_;
     std::vector<FrameRecord> frames_;
     std::uint64_t shown_version_ = 0;
-    int presents_ = 0;
+    std::int64_t presents_ = 0;
 };
+
+// The headless display of a scripted run (zoetix --display=headless): keys read from `keys` as
+// the program waits for them, and no record kept, so that a run of any length, or with an
+// endless input, takes the same memory. `keys` must outlive the backend.
+std::unique_ptr<HeadlessBackend> make_scripted_run(std::istream& keys);
 
 }  // namespace platform

@@ -22,6 +22,33 @@ KeyScript& KeyScript::after(std::int64_t ms, Key k) {
     return *this;
 }
 
+KeyScript KeyScript::from_stream(std::istream& in) {
+    KeyScript script;
+    script.stream_ = &in;
+    return script;
+}
+
+bool KeyScript::ready() {
+    if (!steps_.empty()) return true;
+    if (stream_ == nullptr) return false;
+    const int b = stream_->get();
+    if (b == std::istream::traits_type::eof()) {
+        stream_ = nullptr;
+        return false;
+    }
+    Key k = character(static_cast<std::uint8_t>(b));
+    if (b == 0) {
+        const int scan_code = stream_->get();
+        if (scan_code == std::istream::traits_type::eof()) {
+            stream_ = nullptr;  // a last 0 is a key of its own, as in from_bytes
+        } else {
+            k = extended(static_cast<std::uint8_t>(scan_code));
+        }
+    }
+    steps_.push_back(ScriptStep{{k}, -1, true});
+    return true;
+}
+
 KeyScript KeyScript::from_bytes(std::string_view bytes) {
     KeyScript script;
     for (std::size_t i = 0; i < bytes.size(); ++i) {

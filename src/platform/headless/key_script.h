@@ -2,9 +2,12 @@
 // The keys a headless run types: a list of steps, each one or more keys that arrive together.
 // An untimed step arrives when the program next waits (a key read, a delay, a frame wait); a
 // timed step arrives a given time after the step before it arrived (or after the start).
+// Keys may also come from a stream, read only when the list is used up and the program waits:
+// one key for each wait, so that an endless input is never read ahead.
 
 #include <cstdint>
 #include <deque>
+#include <istream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +19,7 @@ namespace platform {
 struct ScriptStep {
     std::vector<Key> keys;
     std::int64_t after_ms = -1;  // -1: at the next wait
+    bool streamed = false;       // read from the stream: one key that ends the wait it comes in
 };
 
 class KeyScript {
@@ -35,12 +39,22 @@ class KeyScript {
 
     // DOS key codes as bytes, one step each: 0 and the next byte make an extended key.
     static KeyScript from_bytes(std::string_view bytes);
+    // The same code read from `in` one key at a time, as the keys are needed (see ready()).
+    // `in` must outlive the script.
+    static KeyScript from_stream(std::istream& in);
+
+    // Whether a step is there to take; when the list is used up, reads the next key of the
+    // stream into it (blocking, as a read of standard input does).
+    bool ready();
+    // No step is left and the stream, if any, has ended.
+    bool done() const { return steps_.empty() && stream_ == nullptr; }
 
     std::deque<ScriptStep>& steps() { return steps_; }
     const std::deque<ScriptStep>& steps() const { return steps_; }
 
   private:
     std::deque<ScriptStep> steps_;
+    std::istream* stream_ = nullptr;  // cleared at its end
 };
 
 }  // namespace platform
