@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/dosfs.h"
+#include "platform/dos/dosfs.h"
 
 namespace {
 

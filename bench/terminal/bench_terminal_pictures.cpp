@@ -6,10 +6,10 @@
 
 #include <string>
 
+#include "platform/machine/vga.h"
 #include "platform/terminal/block_renderer.h"
 #include "platform/terminal/picture_encoders.h"
 #include "platform/terminal/picture_layout.h"
-#include "platform/vga.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "platform/machine/textscreen.h"
 #include "platform/terminal/text_renderer.h"
-#include "platform/textscreen.h"
 
 namespace {
 

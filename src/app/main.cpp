@@ -13,9 +13,9 @@
 
 #include "app/options.h"
 #include "app/program.h"
-#include "platform/cp437.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/machine/cp437.h"
 #include "platform/platform.h"
 #include "platform/terminal/terminal_backend.h"
 #ifdef ZOETIX_HAVE_SDL

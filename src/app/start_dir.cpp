@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 namespace zoetix {
 

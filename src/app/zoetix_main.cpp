@@ -2,8 +2,8 @@
 
 #include "app/program.h"
 #include "app/start_dir.h"
-#include "app/state.h"
 #include "browser/browser.h"
+#include "state/state.h"
 
 namespace zoetix {
 

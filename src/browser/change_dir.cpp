@@ -1,9 +1,9 @@
 #include "browser/change_dir.h"
 
-#include "app/state.h"
 #include "browser/commands.h"
 #include "dirchooser/durr.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
+#include "state/state.h"
 
 namespace zoetix {
 

@@ -3,13 +3,13 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/state.h"
 #include "browser/change_dir.h"
 #include "browser/commands.h"
 #include "browser/frame.h"
 #include "browser/page.h"
 #include "browser/scan.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
+#include "state/state.h"
 
 namespace zoetix {
 

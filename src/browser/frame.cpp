@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/state.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
+#include "state/state.h"
 
 namespace zoetix {
 

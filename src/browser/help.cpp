@@ -1,7 +1,7 @@
 #include "browser/help.h"
 
 #include "browser/commands.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 namespace zoetix {
 

@@ -1,7 +1,5 @@
 // The main screen's key tables: every command the browser knows, by key code.
 
-#include "app/quit.h"
-#include "app/state.h"
 #include "browser/change_dir.h"
 #include "browser/commands.h"
 #include "browser/deletion.h"
@@ -9,6 +7,8 @@
 #include "browser/navigation.h"
 #include "browser/play_commands.h"
 #include "browser/tagging.h"
+#include "state/quit.h"
+#include "state/state.h"
 
 namespace zoetix {
 

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "app/state.h"
 #include "browser/commands.h"
 #include "browser/page.h"
+#include "state/state.h"
 
 namespace zoetix {
 

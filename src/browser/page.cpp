@@ -1,8 +1,8 @@
 #include "browser/page.h"
 
-#include "app/state.h"
 #include "browser/frame.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
+#include "state/state.h"
 
 namespace zoetix {
 

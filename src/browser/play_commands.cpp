@@ -1,8 +1,8 @@
 #include "browser/play_commands.h"
 
-#include "app/state.h"
 #include "browser/commands.h"
 #include "playback/playback.h"
+#include "state/state.h"
 
 namespace zoetix {
 

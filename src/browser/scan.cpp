@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "app/state.h"
 #include "browser/commands.h"
 #include "dirchooser/durr.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
+#include "state/state.h"
 
 namespace zoetix {
 

@@ -1,10 +1,10 @@
-#include "app/state.h"
 #include "browser/browser.h"
 #include "browser/commands.h"
 #include "browser/frame.h"
 #include "browser/page.h"
 #include "browser/scan.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
+#include "state/state.h"
 
 namespace zoetix {
 

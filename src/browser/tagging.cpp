@@ -1,10 +1,10 @@
 #include "browser/tagging.h"
 
-#include "app/state.h"
 #include "browser/commands.h"
 #include "browser/navigation.h"
 #include "browser/page.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
+#include "state/state.h"
 
 namespace zoetix {
 

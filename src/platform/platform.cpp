@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "platform/vga_text.h"
+#include "platform/machine/vga_text.h"
 
 namespace platform {
 

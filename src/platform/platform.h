@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/dosfs.h"
-#include "platform/keyboard.h"
-#include "platform/textscreen.h"
-#include "platform/vga.h"
+#include "platform/dos/dosfs.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/textscreen.h"
+#include "platform/machine/vga.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 #include "playback/file_source.h"
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 namespace zoetix {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "flic/decoder.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "platform/platform.h"
 #include "playback/file_source.h"
 #include "playback/frame_clock.h"

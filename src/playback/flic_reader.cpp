@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "playback/frame_clock.h"
 #include "playback/picture.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "playback/fli_player.h"
 #include "playback/flic_reader.h"
 #include "playback/single_play.h"

@@ -1,9 +1,9 @@
-#include "app/state.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "playback/fli_player.h"
 #include "playback/flic_reader.h"
 #include "playback/playback.h"
 #include "playback/single_play.h"
+#include "state/state.h"
 
 namespace zoetix {
 

@@ -7,11 +7,11 @@
 
 #include "../dosfs/child_process.h"
 #include "app/start_dir.h"
-#include "app/state.h"
 #include "harness.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
+#include "state/state.h"
 #include "temp_dir.h"
 
 namespace zoetix::testing {

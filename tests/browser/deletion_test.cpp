@@ -11,12 +11,12 @@
 #include <functional>
 #include <map>
 
-#include "app/state.h"
 #include "browser/commands.h"
 #include "browser/deletion.h"
 #include "browser/scan.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "screen_reading.h"
+#include "state/state.h"
 
 namespace zoetix::testing {
 namespace {

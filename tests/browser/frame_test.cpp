@@ -6,10 +6,10 @@
 #include <cstring>
 #include <utility>
 
-#include "app/state.h"
 #include "browser/frame.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "screen_reading.h"
+#include "state/state.h"
 
 namespace zoetix::testing {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "app/state.h"
 #include "screen_reading.h"
+#include "state/state.h"
 
 namespace zoetix::testing {
 namespace {

@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/state.h"
 #include "browser/scan.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "screen_reading.h"
+#include "state/state.h"
 
 namespace zoetix::testing {
 namespace {

@@ -6,8 +6,8 @@
 #include <map>
 #include <vector>
 
-#include "app/state.h"
 #include "screen_reading.h"
+#include "state/state.h"
 
 namespace zoetix::testing {
 namespace {

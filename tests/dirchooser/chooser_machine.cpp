@@ -1,7 +1,7 @@
 #include "chooser_machine.h"
 
 #include "dirchooser/durr.h"
-#include "platform/program_exit.h"
+#include "platform/dos/program_exit.h"
 
 namespace chooser_test {
 

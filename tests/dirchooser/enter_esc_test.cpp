@@ -7,8 +7,8 @@
 #include <string>
 
 #include "../dosfs/child_process.h"
-#include "app/state.h"
 #include "chooser_machine.h"
+#include "state/state.h"
 #include "temp_dir.h"
 
 namespace chooser_test {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/dosfs_names.h"
+#include "platform/dos/dosfs_names.h"
 #include "temp_dir.h"
 
 namespace dosfs_test {

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "dos_path.h"
-#include "platform/dosfs.h"
-#include "platform/dosfs_aliases.h"
+#include "platform/dos/dosfs.h"
+#include "platform/dos/dosfs_aliases.h"
 
 namespace {
 

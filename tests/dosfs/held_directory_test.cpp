@@ -12,7 +12,7 @@
 #include <string>
 
 #include "child_process.h"
-#include "platform/dosfs.h"
+#include "platform/dos/dosfs.h"
 #include "temp_dir.h"
 
 namespace {

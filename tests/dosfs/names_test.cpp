@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dosfs_names.h"
+#include "platform/dos/dosfs_names.h"
 
 namespace {
 

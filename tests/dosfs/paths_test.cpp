@@ -6,7 +6,7 @@
 #include <string>
 
 #include "dos_path.h"
-#include "platform/dosfs.h"
+#include "platform/dos/dosfs.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dos_path.h"
-#include "platform/dosfs.h"
+#include "platform/dos/dosfs.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dosfs.h"
+#include "platform/dos/dosfs.h"
 #include "temp_dir.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/dosfs_wildcard.h"
+#include "platform/dos/dosfs_wildcard.h"
 
 namespace {
 

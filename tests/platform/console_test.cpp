@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
 

@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "flicwriter/file.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "platform/platform.h"
 #include "temp_dir.h"
 

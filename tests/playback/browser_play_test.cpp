@@ -6,9 +6,9 @@
 #include <cstdio>
 
 #include "../browser/screen_reading.h"
-#include "app/state.h"
 #include "flicwriter/file.h"
 #include "play_machine.h"
+#include "state/state.h"
 
 namespace zoetix::testing {
 namespace {

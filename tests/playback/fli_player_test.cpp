@@ -6,7 +6,7 @@
 #include <tuple>
 
 #include "flicwriter/file.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "play_machine.h"
 #include "playback/single_play.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../dosfs/child_process.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "play_machine.h"
 #include "playback/playback.h"
 

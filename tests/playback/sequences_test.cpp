@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "app/state.h"
 #include "flicwriter/encode.h"
 #include "play_machine.h"
 #include "playback/playback.h"
+#include "state/state.h"
 
 namespace zoetix::testing {
 namespace {

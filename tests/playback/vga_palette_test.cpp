@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "flicwriter/file.h"
-#include "platform/dos.h"
-#include "platform/vga_text.h"
+#include "platform/dos/dos.h"
+#include "platform/machine/vga_text.h"
 #include "play_machine.h"
 #include "playback/playback.h"
 #include "playback/single_play.h"

@@ -1,11 +1,11 @@
-#include "platform/vga_text.h"
+#include "platform/machine/vga_text.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "platform/dos.h"
-#include "platform/vga_font.h"
+#include "platform/dos/dos.h"
+#include "platform/machine/vga_font.h"
 #include "play_machine.h"
 
 namespace zoetix::testing {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "platform/machine/cp437.h"
 #include "platform/sdl/builtin_font.h"
 #include "platform/sdl/console_font.h"
 #include "temp_dir.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
 #include "test_pictures.h"

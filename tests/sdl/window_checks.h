@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/machine/textscreen.h"
 #include "platform/sdl/console_font.h"
-#include "platform/textscreen.h"
 #include "x_session.h"
 
 namespace zoetix::testing {

@@ -1,7 +1,7 @@
 #include "harness.h"
 
 #include "app/program.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "platform/platform.h"
 
 namespace zoetix::testing {

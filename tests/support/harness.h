@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/headless/headless_backend.h"
-#include "platform/textscreen.h"
+#include "platform/machine/textscreen.h"
 
 namespace zoetix::testing {
 

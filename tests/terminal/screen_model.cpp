@@ -1,6 +1,6 @@
 #include "screen_model.h"
 
-#include "platform/cp437.h"
+#include "platform/machine/cp437.h"
 
 namespace term_test {
 

@@ -15,8 +15,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/dos/program_exit.h"
 #include "platform/platform.h"
-#include "platform/program_exit.h"
 #include "platform/terminal/terminal_backend.h"
 
 namespace {

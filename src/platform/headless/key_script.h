@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/keyboard.h"
+#include "platform/machine/keyboard.h"
 
 namespace platform {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/machine/vga_font.h"
 #include "platform/sdl/drawn_glyphs.h"
-#include "platform/vga_font.h"
 
 namespace platform::sdl {
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/cp437.h"
+#include "platform/machine/cp437.h"
 #include "platform/sdl/builtin_font.h"
 #include "platform/sdl/drawn_glyphs.h"
 

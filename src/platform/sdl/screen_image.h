@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/machine/textscreen.h"
+#include "platform/machine/vga.h"
 #include "platform/sdl/console_font.h"
-#include "platform/textscreen.h"
-#include "platform/vga.h"
 
 namespace platform::sdl {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/sdl/square_wave.h"
+#include "platform/machine/square_wave.h"
 
 namespace platform::sdl {
 

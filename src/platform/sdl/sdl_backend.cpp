@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/dos/program_exit.h"
 #include "platform/platform.h"
-#include "platform/program_exit.h"
 #include "platform/sdl/layout.h"
 #include "platform/sdl/sdl_keys.h"
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/keyboard.h"
+#include "platform/machine/keyboard.h"
 #include "platform/sdl/console_font.h"
 #include "platform/sdl/screen_image.h"
 #include "platform/sdl/sdl_audio.h"

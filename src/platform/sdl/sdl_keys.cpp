@@ -1,7 +1,7 @@
 #include "platform/sdl/sdl_keys.h"
 
-#include "platform/cp437.h"
-#include "platform/keyboard_chords.h"
+#include "platform/machine/cp437.h"
+#include "platform/machine/keyboard_chords.h"
 #include "platform/sdl/utf8.h"
 
 namespace platform::sdl {

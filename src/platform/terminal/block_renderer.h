@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/machine/vga.h"
 #include "platform/terminal/colours.h"
 #include "platform/terminal/picture_layout.h"
-#include "platform/vga.h"
 
 namespace platform {
 

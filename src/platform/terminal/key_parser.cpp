@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/cp437.h"
-#include "platform/keyboard_chords.h"
+#include "platform/machine/cp437.h"
+#include "platform/machine/keyboard_chords.h"
 
 namespace platform {
 

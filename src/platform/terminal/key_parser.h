@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/keyboard.h"
+#include "platform/machine/keyboard.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/vga.h"
+#include "platform/machine/vga.h"
 
 namespace platform {
 

@@ -13,8 +13,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/dos/program_exit.h"
 #include "platform/platform.h"
-#include "platform/program_exit.h"
 #include "platform/terminal/block_renderer.h"
 #include "platform/terminal/cursor_moves.h"
 #include "platform/terminal/key_parser.h"

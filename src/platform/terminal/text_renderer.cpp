@@ -1,6 +1,6 @@
 #include "platform/terminal/text_renderer.h"
 
-#include "platform/cp437.h"
+#include "platform/machine/cp437.h"
 #include "platform/terminal/colours.h"
 #include "platform/terminal/cursor_moves.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/textscreen.h"
+#include "platform/machine/textscreen.h"
 
 namespace platform {
 

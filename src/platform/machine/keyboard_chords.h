@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/keyboard.h"
+#include "platform/machine/keyboard.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/keyboard_chords.h"
+#include "platform/machine/keyboard_chords.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include "app/quit.h"
+#include "state/quit.h"
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 namespace zoetix {
 

@@ -1,4 +1,4 @@
-#include "platform/dosfs_wildcard.h"
+#include "platform/dos/dosfs_wildcard.h"
 
 namespace platform::doswild {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dosfs_aliases.h"
+#include "platform/dos/dosfs_aliases.h"
 
 namespace platform::dosdir {
 

@@ -1,4 +1,4 @@
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 #include <unistd.h>
 

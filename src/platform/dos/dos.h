@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "platform/dosfs.h"
-#include "platform/program_exit.h"
+#include "platform/dos/dosfs.h"
+#include "platform/dos/program_exit.h"
 
 namespace dos {
 

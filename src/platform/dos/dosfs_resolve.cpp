@@ -1,8 +1,8 @@
-#include "platform/dosfs_resolve.h"
+#include "platform/dos/dosfs_resolve.h"
 
 #include <fcntl.h>
 
-#include "platform/dosfs_path.h"
+#include "platform/dos/dosfs_path.h"
 
 namespace platform::dosresolve {
 

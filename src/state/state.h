@@ -2,7 +2,7 @@
 // The browser state: the file-scope variables every screen of the program shares. At
 // program load every one is zero or empty; main gives them their start values.
 
-#include "platform/dosfs.h"
+#include "platform/dos/dosfs.h"
 
 namespace zoetix {
 

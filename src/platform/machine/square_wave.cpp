@@ -1,8 +1,8 @@
-#include "platform/sdl/square_wave.h"
+#include "platform/machine/square_wave.h"
 
 #include <algorithm>
 
-namespace platform::sdl {
+namespace platform {
 
 void SquareWave::change_at(std::uint64_t at, unsigned hz) {
     at = std::max(at, position_);
@@ -40,4 +40,4 @@ void SquareWave::render(std::span<std::int16_t> out) {
     }
 }
 
-}  // namespace platform::sdl
+}  // namespace platform

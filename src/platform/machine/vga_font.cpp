@@ -1,4 +1,4 @@
-#include "platform/vga_font.h"
+#include "platform/machine/vga_font.h"
 
 #include <string_view>
 

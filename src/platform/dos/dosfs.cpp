@@ -1,4 +1,4 @@
-#include "platform/dosfs.h"
+#include "platform/dos/dosfs.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,11 +10,11 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/dosfs_dir.h"
-#include "platform/dosfs_names.h"
-#include "platform/dosfs_path.h"
-#include "platform/dosfs_resolve.h"
-#include "platform/dosfs_wildcard.h"
+#include "platform/dos/dosfs_dir.h"
+#include "platform/dos/dosfs_names.h"
+#include "platform/dos/dosfs_path.h"
+#include "platform/dos/dosfs_resolve.h"
+#include "platform/dos/dosfs_wildcard.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/textscreen.h"
+#include "platform/machine/textscreen.h"
 
 #include <algorithm>
 #include <string>

@@ -17,9 +17,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dosfs_aliases.h"
-#include "platform/dosfs_dir.h"
-#include "platform/dosfs_resolve.h"
+#include "platform/dos/dosfs_aliases.h"
+#include "platform/dos/dosfs_dir.h"
+#include "platform/dos/dosfs_resolve.h"
 
 namespace platform {
 struct SearchState;

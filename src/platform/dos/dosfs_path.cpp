@@ -1,4 +1,4 @@
-#include "platform/dosfs_path.h"
+#include "platform/dos/dosfs_path.h"
 
 namespace platform::dospath {
 

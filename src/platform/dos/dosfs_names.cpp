@@ -1,4 +1,4 @@
-#include "platform/dosfs_names.h"
+#include "platform/dos/dosfs_names.h"
 
 #include <string_view>
 #include <unordered_map>

@@ -5,8 +5,8 @@
 #include <span>
 #include <string>
 
-#include "platform/dosfs_aliases.h"
-#include "platform/dosfs_dir.h"
+#include "platform/dos/dosfs_aliases.h"
+#include "platform/dos/dosfs_dir.h"
 
 namespace platform::dosresolve {
 

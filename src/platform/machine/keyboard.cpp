@@ -1,4 +1,4 @@
-#include "platform/keyboard.h"
+#include "platform/machine/keyboard.h"
 
 namespace platform {
 

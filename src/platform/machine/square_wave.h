@@ -6,7 +6,7 @@
 #include <deque>
 #include <span>
 
-namespace platform::sdl {
+namespace platform {
 
 class SquareWave {
   public:
@@ -39,4 +39,4 @@ class SquareWave {
     bool high_ = true;
 };
 
-}  // namespace platform::sdl
+}  // namespace platform

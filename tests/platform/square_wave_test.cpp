@@ -1,10 +1,10 @@
-#include "platform/sdl/square_wave.h"
+#include "platform/machine/square_wave.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace platform::sdl {
+namespace platform {
 namespace {
 
 std::vector<std::int16_t> render(SquareWave& wave, std::size_t n) {
@@ -63,4 +63,4 @@ TEST(SquareWave, ARestartedToneBeginsHigh) {
 }
 
 }  // namespace
-}  // namespace platform::sdl
+}  // namespace platform

@@ -1,10 +1,10 @@
-#include "platform/vga_text.h"
+#include "platform/machine/vga_text.h"
 
 #include <cstring>
 #include <string>
 
+#include "platform/machine/vga_font.h"
 #include "platform/platform.h"
-#include "platform/vga_font.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/dosfs_dir.h"
+#include "platform/dos/dosfs_dir.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#include "platform/dosfs.h"
-#include "platform/dosfs_names.h"
+#include "platform/dos/dosfs.h"
+#include "platform/dos/dosfs_names.h"
 
 namespace platform::dosdir {
 

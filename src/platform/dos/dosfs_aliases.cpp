@@ -1,4 +1,4 @@
-#include "platform/dosfs_aliases.h"
+#include "platform/dos/dosfs_aliases.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
