@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/dos/dos.h"
+#include "platform/machine/keyboard.h"
 #include "state/state.h"
 
 namespace zoetix {
@@ -208,10 +209,10 @@ Next key_loop() {
                 move_cursor();
                 highlight_at_cursor();
                 break;
-            case 13:
+            case platform::ascii::kEnter:
                 dos::chdir(durrz[zzz]);
                 return Next::start_over;
-            case 27:
+            case platform::ascii::kEsc:
                 dos::textcolor(15);
                 dos::textbackground(0);
                 dos::clrscr();
@@ -221,7 +222,7 @@ Next key_loop() {
                 }
                 refuse_to_leave();
                 break;
-            case 17:
+            case platform::ascii::kCtrlQ:
                 dos::textcolor(15);
                 dos::textbackground(0);
                 dos::clrscr();

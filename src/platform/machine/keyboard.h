@@ -44,6 +44,13 @@ inline constexpr std::uint8_t kF11 = 0x85;
 inline constexpr std::uint8_t kF12 = 0x86;
 }  // namespace scan
 
+// Character codes of the control keys the program knows.
+namespace ascii {
+inline constexpr std::uint8_t kEnter = 13;
+inline constexpr std::uint8_t kCtrlQ = 17;
+inline constexpr std::uint8_t kEsc = 27;
+}  // namespace ascii
+
 inline constexpr Key character(std::uint8_t ascii) {
     return Key{ascii, 0};
 }
