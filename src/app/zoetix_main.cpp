@@ -13,7 +13,7 @@ int main(int argc, char* argv[]) {
     yy = 1;
     add = 0;
     pagenum = 1;
-    std::strcpy(zoetix, "ZOETIX 2.00");
+    std::strcpy(zoetix, kTitle);
     if (argc > 1) enterdir(argv[1]);
     cleartags();
     start(1);

@@ -31,7 +31,7 @@ constexpr int kLegendTop = 12;
 
 void cl() {
     dos::_setcursortype(0);
-    std::strcpy(zoetix, "ZOETIX 2.00");
+    std::strcpy(zoetix, kTitle);
 
     dos::textcolor(1);
     dos::textbackground(0);

@@ -24,6 +24,10 @@ extern signed char key;                  // last key code read by the command lo
 extern char zoetix[20];                  // the program title
 extern dos::ffblk ffblk;                 // the running directory search
 
+// The program title, with the version the build gives.
+inline constexpr char kTitle[] = "ZOETIX " ZOETIX_VERSION;
+static_assert(sizeof kTitle <= sizeof zoetix);
+
 // No file tagged, and the next tag number 1: the empty form of the tags.
 void cleartags();
 
