@@ -1,6 +1,16 @@
 #pragma once
 // The browser state: the file-scope variables every screen of the program shares. At
 // program load every one is zero or empty; main gives them their start values.
+//
+// Its rules, which every screen keeps (n is the number of names listed):
+// - `flilist` holds the names in slots 1 to n, in ascending order; slot 0 and every slot
+//   above n are empty. `count2` is n + 1.
+// - While a page shows: 1 <= `pagenum` <= `pages`, `add` is 19 * (`pagenum` - 1), `count`
+//   is 19, 1 <= `yy` <= 19 and slot `yy` + `add` holds a name.
+// - `pages` is computed from `count2` by the frame (cl) only: after a scan or a deletion it
+//   is stale until cl runs.
+// - Tags: with k files tagged their numbers in `flitag` are exactly 1 to k, untagged slots
+//   hold 0, and `ft` is k + 1.
 
 #include "platform/dos/dosfs.h"
 
