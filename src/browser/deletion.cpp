@@ -46,19 +46,6 @@ void cannotdelete(const char* name) {
     blankprompt();
 }
 
-// The tag of the deleted slot goes and the numbers above it close up, so that k tagged
-// files keep the numbers 1 to k.
-void droptag(int s) {
-    int t = flitag[s];
-    if (t == 0) return;
-    for (int i = 0; i <= count2 - 1; ++i) {
-        if (flitag[i] > t) flitag[i] = flitag[i] - 1;
-    }
-    flitag[s] = 0;
-    ft = ft - 1;
-    if (ft < 1) ft = 1;
-}
-
 // Names and tags after slot s move up one slot; the last listed slot becomes empty.
 void closegap(int s) {
     for (int i = s; i < count2 - 1; ++i) {

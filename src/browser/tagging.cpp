@@ -19,15 +19,9 @@ void tag(int s) {
 }
 
 void untag(int s) {
-    int t = flitag[s];
     dos::gotoxy(20, yy);
     dos::cprintf("      ");
-    for (int i = 0; i <= count2 - 1; ++i) {
-        if (flitag[i] > t) flitag[i] = flitag[i] - 1;
-    }
-    flitag[s] = 0;
-    ft = ft - 1;
-    if (ft < 1) ft = 1;
+    droptag(s);
     // Numbers of this page may have moved up; the cursor stays.
     for (int r = 1; r <= kPageRows; ++r) {
         dos::gotoxy(20, r);

@@ -23,6 +23,17 @@ void cleartags() {
     ft = 1;
 }
 
+void droptag(int s) {
+    int t = flitag[s];
+    if (t == 0) return;
+    for (int i = 0; i <= count2 - 1; ++i) {
+        if (flitag[i] > t) flitag[i] = flitag[i] - 1;
+    }
+    flitag[s] = 0;
+    ft = ft - 1;
+    if (ft < 1) ft = 1;
+}
+
 void reset_state() {
     std::memset(flilist, 0, sizeof flilist);
     count2 = 0;

@@ -10,7 +10,7 @@
 // - `pages` is computed from `count2` by the frame (cl) only: after a scan or a deletion it
 //   is stale until cl runs.
 // - Tags: with k files tagged their numbers in `flitag` are exactly 1 to k, untagged slots
-//   hold 0, and `ft` is k + 1.
+//   hold 0, and `ft` is k + 1. cleartags and droptag are the only ways a tag goes.
 
 #include "platform/dos/dosfs.h"
 
@@ -40,6 +40,10 @@ static_assert(sizeof kTitle <= sizeof zoetix);
 
 // No file tagged, and the next tag number 1: the empty form of the tags.
 void cleartags();
+
+// The tag of slot s goes, and the numbers above it close up (with ft) so that the tags
+// keep the rule above. Nothing happens to an untagged slot.
+void droptag(int s);
 
 // Everything back to its load-time value (zero or empty), as a new process would find it.
 void reset_state();
