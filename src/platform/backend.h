@@ -31,7 +31,7 @@ class Backend {
     // Takes any input that has already arrived into the keyboard queue, without waiting.
     virtual void poll() = 0;
 
-    // The speaker: a square wave of hz, or silence for 0.
+    // The speaker's tone changed to hz (0: silence): play its square wave (SquareWave).
     virtual void tone(unsigned hz) = 0;
 };
 

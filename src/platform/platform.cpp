@@ -38,7 +38,7 @@ bool Platform::key_waiting() {
 }
 
 void Platform::sound(unsigned hz) {
-    tone_ = hz;
+    speaker.sound(hz);
     backend_->tone(hz);
 }
 

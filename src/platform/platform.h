@@ -9,6 +9,7 @@
 #include "platform/backend.h"
 #include "platform/dos/dosfs.h"
 #include "platform/machine/keyboard.h"
+#include "platform/machine/speaker.h"
 #include "platform/machine/textscreen.h"
 #include "platform/machine/vga.h"
 
@@ -24,6 +25,7 @@ class Platform {
     TextScreen screen;
     Keyboard keyboard;
     Vga vga;
+    Speaker speaker;
     DosFs fs;
 
     Backend& backend() { return *backend_; }
@@ -43,7 +45,7 @@ class Platform {
 
     void sound(unsigned hz);
     void nosound() { sound(0); }
-    unsigned tone() const { return tone_; }
+    unsigned tone() const { return speaker.tone(); }
 
     // Standard output: on the text screen in text mode, on the picture in mode 0x13. Every
     // line is also kept, so that scripted runs and tests can read what was printed.
@@ -52,7 +54,6 @@ class Platform {
 
   private:
     std::unique_ptr<Backend> backend_;
-    unsigned tone_ = 0;
     std::vector<std::string> printed_;
 };
 
