@@ -3,13 +3,12 @@
 // its keyboard. All DOS behaviour lives in the models; a backend only shows and listens.
 
 #include <cstdint>
-#include <limits>
+
+#include "platform/machine/clock.h"
 
 namespace platform {
 
 class Platform;
-
-inline constexpr std::int64_t kForever = std::numeric_limits<std::int64_t>::max();
 
 class Backend {
   public:

@@ -1,6 +1,11 @@
 #pragma once
 // The DOS machine the program runs on: its models and the backend that presents them.
 // There is one current machine; the dos:: functions act on it.
+//
+// Program code (state, browser, chooser, playback) reaches the machine one way: through the
+// dos:: calls (platform/dos/dos.h), and where a player draws, through the model dos::vga()
+// hands out (platform/machine/vga.h). It never calls current() or holds a Platform; that is
+// for the dos:: layer, the process entry that builds the machine, and the tests.
 
 #include <memory>
 #include <string>

@@ -4,7 +4,6 @@
 
 #include "flic/decoder.h"
 #include "platform/dos/dos.h"
-#include "platform/platform.h"
 #include "playback/file_source.h"
 #include "playback/frame_clock.h"
 #include "playback/picture.h"
@@ -18,17 +17,16 @@ constexpr std::int64_t kJiffyMs = 15;  // 1/70 s, rounded up
 
 // Waits for the deadline on the keyboard, asking the stop test at the start and again each
 // time a key comes. false: the test ended the play.
-bool wait_asking(platform::Platform& machine, FliUntil until, int frame, int count, int loop,
-                 std::int64_t deadline) {
+bool wait_asking(FliUntil until, int frame, int count, int loop, std::int64_t deadline) {
     for (;;) {
         if (until(frame, count, loop) == 0) return false;
-        std::int64_t now = machine.now_ms();
+        std::int64_t now = dos::clock_ms();
         if (now >= deadline) return true;
-        if (machine.key_waiting()) {
+        if (dos::dos_key_is()) {
             // A test that leaves keys in the queue would wake every wait at once.
-            machine.sleep_until(std::min(deadline, now + kJiffyMs));
+            dos::delay_until(std::min(deadline, now + kJiffyMs));
         } else {
-            machine.wait_for_key_until(deadline);
+            dos::wait_key_until(deadline);
         }
     }
 }
@@ -53,29 +51,28 @@ int fli_until(const char* name, int speed, FliUntil until) {
     flic::Decoder decoder;
     if (flic::Error e = decoder.open(*file); e != flic::Error::ok) return player_code(e);
 
-    platform::Platform& machine = platform::current();
     // The player never changes the video mode: its first frame is drawn over whatever the
     // screen shows (in a sequence, the last picture of the file before).
     if (decoder.width() == platform::Vga::kWidth && decoder.height() == platform::Vga::kHeight) {
         flic::Palette shown;
-        std::copy_n(machine.vga.palette(), shown.size(), shown.begin());
-        decoder.start_from(machine.vga.pixels(), shown);
+        std::copy_n(dos::vga().palette(), shown.size(), shown.begin());
+        decoder.start_from(dos::vga().pixels(), shown);
     }
     const int count = header.frames;
     if (count == 0) {
-        wait_asking(machine, until, 0, 0, 0, platform::kForever);
+        wait_asking(until, 0, 0, 0, platform::kForever);
         return kPlayOk;
     }
     if (until(0, count, 0) == 0) return kPlayOk;
-    FrameClock clock(FrameClock::Unit::jiffy, machine.now_ms());
+    FrameClock clock(FrameClock::Unit::jiffy, dos::clock_ms());
     for (int shown = 1;; ++shown) {
         if (flic::Error e = decoder.next_frame(); e != flic::Error::ok) return player_code(e);
-        draw_picture(machine.vga, decoder, 0, 0);
-        machine.present();
+        draw_picture(dos::vga(), decoder, 0, 0);
+        dos::show();
         const std::uint32_t delay =
             speed >= 0 ? static_cast<std::uint32_t>(speed) : decoder.delay();
-        const std::int64_t deadline = clock.advance(delay, machine.now_ms());
-        if (!wait_asking(machine, until, shown, count, shown / count, deadline)) return kPlayOk;
+        const std::int64_t deadline = clock.advance(delay, dos::clock_ms());
+        if (!wait_asking(until, shown, count, shown / count, deadline)) return kPlayOk;
     }
 }
 

@@ -18,23 +18,23 @@ FrameClock::Unit unit_of(const FlicHead& head) {
 
 // Decodes the next frame and shows it at the file's position. Returns when the frame's time
 // is over.
-ErrCode show_next(Flic* flic, platform::Platform& host, FrameClock& clock, std::int64_t& deadline) {
+ErrCode show_next(Flic* flic, platform::Vga& vga, FrameClock& clock, std::int64_t& deadline) {
     if (flic::Error e = flic->decoder->next_frame(); e != flic::Error::ok) {
         return static_cast<ErrCode>(player_code(e));
     }
-    draw_picture(host.vga, *flic->decoder, flic->xoff, flic->yoff);
-    host.present();
-    deadline = clock.advance(flic->decoder->delay(), host.now_ms());
+    draw_picture(vga, *flic->decoder, flic->xoff, flic->yoff);
+    dos::show();
+    deadline = clock.advance(flic->decoder->delay(), dos::clock_ms());
     return Success;
 }
 
 // Frame 1 draws over the screen as machine_open left it: a black picture in the colours of
 // the mode set, so a file whose first frame sets no colour shows the VGA's own.
-void start_on_screen(Flic* flic, const platform::Platform& host) {
+void start_on_screen(Flic* flic, const platform::Vga& vga) {
     flic::Decoder& decoder = *flic->decoder;
     if (decoder.frame_number() != 0) return;
     flic::Palette shown;
-    std::copy_n(host.vga.palette(), shown.size(), shown.begin());
+    std::copy_n(vga.palette(), shown.size(), shown.begin());
     // calloc: a large black picture costs no memory, its pages being the system's zero page.
     const std::size_t area = std::size_t{static_cast<unsigned>(decoder.width())} *
                              static_cast<unsigned>(decoder.height());
@@ -54,13 +54,13 @@ ErrCode machine_open(Machine* machine) {
     }
     machine->screen.width = platform::Vga::kWidth;
     machine->screen.height = platform::Vga::kHeight;
-    machine->host = &platform::current();
+    machine->vga = &dos::vga();
     return Success;
 }
 
 void machine_close(Machine* machine) {
     dos::dos_set_vmode(machine->screen.old_mode);
-    machine->host = nullptr;
+    machine->vga = nullptr;
 }
 
 ErrCode flic_open(Flic* flic, const char* name) {
@@ -86,18 +86,17 @@ void flic_close(Flic* flic) {
 
 ErrCode flic_play_loop(Flic* flic, Machine* machine) {
     if (!flic->decoder) return ErrOpen;
-    if (machine->host == nullptr) return ErrNoDisplay;
-    platform::Platform& host = *machine->host;
-    start_on_screen(flic, host);
+    if (machine->vga == nullptr) return ErrNoDisplay;
+    start_on_screen(flic, *machine->vga);
     if (flic->head.frames == 0) {
         dos::dos_key_in();
         return Success;
     }
-    FrameClock clock(unit_of(flic->head), host.now_ms());
+    FrameClock clock(unit_of(flic->head), dos::clock_ms());
     for (;;) {
         std::int64_t deadline = 0;
-        if (ErrCode e = show_next(flic, host, clock, deadline); e != Success) return e;
-        if (host.wait_for_key_until(deadline)) {
+        if (ErrCode e = show_next(flic, *machine->vga, clock, deadline); e != Success) return e;
+        if (dos::wait_key_until(deadline)) {
             dos::dos_key_in();
             return Success;
         }
@@ -106,20 +105,19 @@ ErrCode flic_play_loop(Flic* flic, Machine* machine) {
 
 ErrCode flic_play_once(Flic* flic, Machine* machine) {
     if (!flic->decoder) return ErrOpen;
-    if (machine->host == nullptr) return ErrNoDisplay;
-    platform::Platform& host = *machine->host;
-    start_on_screen(flic, host);
-    FrameClock clock(unit_of(flic->head), host.now_ms());
+    if (machine->vga == nullptr) return ErrNoDisplay;
+    start_on_screen(flic, *machine->vga);
+    FrameClock clock(unit_of(flic->head), dos::clock_ms());
     for (int frame = 1; frame <= flic->head.frames; ++frame) {
         std::int64_t deadline = 0;
-        if (ErrCode e = show_next(flic, host, clock, deadline); e != Success) return e;
+        if (ErrCode e = show_next(flic, *machine->vga, clock, deadline); e != Success) return e;
         // A key that came during the frame's wait is read; one that came just as the wait
         // ended stops the play unread. When the display is so slow that the frame's time is
         // over before its wait begins, a key pressed meanwhile was meant for this play and is
         // read too, never left to act as a command.
-        const bool late = host.now_ms() >= deadline;
-        if (host.wait_for_key_until(deadline) || dos::dos_key_is()) {
-            if (late || host.now_ms() < deadline) dos::dos_key_in();
+        const bool late = dos::clock_ms() >= deadline;
+        if (dos::wait_key_until(deadline) || dos::dos_key_is()) {
+            if (late || dos::clock_ms() < deadline) dos::dos_key_in();
             return Success;
         }
     }

@@ -16,7 +16,7 @@
 
 #include "flic/decoder.h"
 #include "flic/header.h"
-#include "platform/platform.h"
+#include "platform/machine/vga.h"
 #include "playback/file_source.h"
 #include "playback/player_codes.h"
 
@@ -44,7 +44,7 @@ struct Screen {
 
 struct Machine {
     Screen screen;
-    platform::Platform* host = nullptr;  // the machine shown on, while open
+    platform::Vga* vga = nullptr;  // the screen shown on, while open
 };
 
 struct Flic {

@@ -2,7 +2,7 @@
 // Puts a decoded frame on the 320x200 screen.
 
 #include "flic/decoder.h"
-#include "platform/platform.h"
+#include "platform/machine/vga.h"
 
 namespace zoetix {
 

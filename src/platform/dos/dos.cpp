@@ -179,4 +179,17 @@ int dos_key_in() {
     return machine().keyboard.read_key();
 }
 
+platform::Vga& vga() {
+    return machine().vga;
+}
+void show() {
+    machine().present();
+}
+bool wait_key_until(long deadline_ms) {
+    return machine().wait_for_key_until(deadline_ms);
+}
+void delay_until(long deadline_ms) {
+    machine().sleep_until(deadline_ms);
+}
+
 }  // namespace dos

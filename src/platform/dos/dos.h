@@ -6,6 +6,8 @@
 
 #include "platform/dos/dosfs.h"
 #include "platform/dos/program_exit.h"
+#include "platform/machine/clock.h"
+#include "platform/machine/vga.h"
 
 namespace dos {
 
@@ -55,5 +57,13 @@ int dos_get_vmode();
 void dos_set_vmode(int mode);  // clears the screen
 int dos_key_is();              // nonzero when a key is waiting; the key stays
 int dos_key_in();              // reads one whole key, waiting for one if none is there
+
+// The animation players' way to the machine. The VGA model (mode 0x13's pixels and palette),
+// as a DOS program reaches video memory and the DAC; frame waits on the clock of clock_ms
+// (platform::kForever: no deadline).
+platform::Vga& vga();
+void show();                            // the picture shown as it stands, without waiting
+bool wait_key_until(long deadline_ms);  // true when a key waits; returns at the deadline
+void delay_until(long deadline_ms);     // keys typed meanwhile stay in the queue
 
 }  // namespace dos
