@@ -1,10 +1,55 @@
 #include "harness.h"
 
+#include <gtest/gtest.h>
+
 #include "app/program.h"
 #include "platform/dos/dos.h"
 #include "platform/platform.h"
+#include "state_rules.h"
 
 namespace zoetix::testing {
+
+namespace {
+
+// The headless machine, checking the browser state's rules each time the program waits for
+// a key in text mode: after every key of a run. The first wait that finds a rule broken
+// fails the test with every rule broken then.
+class RuleCheckingBackend : public platform::HeadlessBackend {
+  public:
+    using HeadlessBackend::HeadlessBackend;
+
+    void open(platform::Platform& machine) override {
+        machine_ = &machine;
+        HeadlessBackend::open(machine);
+    }
+
+    void wait(std::int64_t deadline_ms, bool until_key) override {
+        if (until_key && deadline_ms == platform::kForever && !failed_ &&
+            !machine_->keyboard.waiting() && machine_->vga.mode() == platform::Vga::kTextMode) {
+            check();
+        }
+        HeadlessBackend::wait(deadline_ms, until_key);
+        if (until_key && deadline_ms == platform::kForever) ++keys_;
+    }
+
+  private:
+    void check() {
+        // The main screen's "Current: " field: a page of the list is on screen.
+        const bool page_shows = machine_->screen.row_text(1).substr(49, 9) == "Current: ";
+        const std::vector<std::string> broken = broken_state_rules(page_shows);
+        if (broken.empty()) return;
+        failed_ = true;
+        std::string lines;
+        for (const std::string& rule : broken) lines += "\n  " + rule;
+        ADD_FAILURE() << "the browser state breaks its rules after " << keys_ << " keys:" << lines;
+    }
+
+    platform::Platform* machine_ = nullptr;
+    int keys_ = 0;
+    bool failed_ = false;
+};
+
+}  // namespace
 
 std::string RunResult::text_at(int col, int row, std::size_t length) const {
     std::string text;
@@ -16,7 +61,7 @@ std::string RunResult::text_at(int col, int row, std::size_t length) const {
 
 RunResult run_zoetix(const std::vector<std::string>& args, const std::string& start_dir,
                      platform::KeyScript script, platform::HeadlessOptions options) {
-    auto backend = std::make_unique<platform::HeadlessBackend>(std::move(script), options);
+    auto backend = std::make_unique<RuleCheckingBackend>(std::move(script), options);
     platform::HeadlessBackend* headless = backend.get();
     platform::Platform machine(std::move(backend), start_dir);
     platform::CurrentPlatform scope(machine);
