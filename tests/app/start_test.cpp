@@ -8,9 +8,8 @@
 #include "../dosfs/child_process.h"
 #include "app/start_dir.h"
 #include "harness.h"
+#include "headless_machine.h"
 #include "platform/dos/dos.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/platform.h"
 #include "state/state.h"
 #include "temp_dir.h"
 
@@ -91,11 +90,9 @@ TEST_F(Argument, OnlyTheFirstArgumentCounts) {
 // argument is applied here on its own.
 TEST(EnterDir, BadDirectoryShowsTheMessageAtTheCursorForThreeHundredMs) {
     TempDir dir;
-    auto b = std::make_unique<platform::HeadlessBackend>(platform::KeyScript{});
-    auto* backend = b.get();
-    platform::Platform machine(std::move(b), dir.path());
-    platform::CurrentPlatform scope(machine);
-    backend->open(machine);
+    HeadlessMachine m(dir.path());
+    platform::Platform& machine = m.machine();
+    platform::HeadlessBackend* backend = &m.backend();
     enterdir("NOSUCH");
     EXPECT_EQ(machine.screen.row_text(1).substr(0, 22), "Cannot Find Directory ");
     EXPECT_EQ(machine.screen.cell(1, 1).attr, 0x07);

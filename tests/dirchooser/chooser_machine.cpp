@@ -3,15 +3,10 @@
 #include "dirchooser/durr.h"
 #include "platform/dos/program_exit.h"
 
-namespace chooser_test {
+namespace zoetix::testing {
 
-ChooserMachine::ChooserMachine(const std::string& host_cwd, platform::KeyScript script) {
-    auto backend = std::make_unique<platform::HeadlessBackend>(std::move(script));
-    backend_ = backend.get();
-    machine_ = std::make_unique<platform::Platform>(std::move(backend), host_cwd);
-    scope_ = std::make_unique<platform::CurrentPlatform>(*machine_);
-    backend_->open(*machine_);
-}
+ChooserMachine::ChooserMachine(const std::string& host_cwd, platform::KeyScript script)
+    : headless_(host_cwd, std::move(script)) {}
 
 End ChooserMachine::run() {
     try {
@@ -26,11 +21,11 @@ End ChooserMachine::run() {
 }
 
 const platform::Cell& ChooserMachine::cell(int col, int row) const {
-    return machine_->screen.cell(col, row);
+    return headless_.screen().cell(col, row);
 }
 
 std::string ChooserMachine::text(int col, int row, int len) const {
-    return machine_->screen.row_text(row).substr(col - 1, len);
+    return headless_.text_at(col, row, len);
 }
 
 std::string ChooserMachine::name_at(int col, int row) const {
@@ -54,10 +49,10 @@ Highlight ChooserMachine::highlight() const {
 }
 
 bool ChooserMachine::screen_blank() const {
-    for (const auto& c : machine_->screen.cells()) {
+    for (const auto& c : headless_.screen().cells()) {
         if (c.ch != ' ') return false;
     }
     return true;
 }
 
-}  // namespace chooser_test
+}  // namespace zoetix::testing

@@ -2,13 +2,11 @@
 // A headless machine that runs the directory chooser in a given host directory with a
 // script of keys, and reads the screen it leaves.
 
-#include <memory>
 #include <string>
 
-#include "platform/headless/headless_backend.h"
-#include "platform/platform.h"
+#include "headless_machine.h"
 
-namespace chooser_test {
+namespace zoetix::testing {
 
 enum class End { returned, script_ended, exited };
 
@@ -39,14 +37,12 @@ class ChooserMachine {
     Highlight highlight() const;
     bool screen_blank() const;
 
-    platform::HeadlessBackend& backend() { return *backend_; }
-    platform::Platform& machine() { return *machine_; }
+    platform::HeadlessBackend& backend() { return headless_.backend(); }
+    platform::Platform& machine() { return headless_.machine(); }
 
   private:
-    platform::HeadlessBackend* backend_;
-    std::unique_ptr<platform::Platform> machine_;
-    std::unique_ptr<platform::CurrentPlatform> scope_;
+    HeadlessMachine headless_;
     int exit_status_ = -1;
 };
 
-}  // namespace chooser_test
+}  // namespace zoetix::testing

@@ -11,7 +11,7 @@
 #include "state/state.h"
 #include "temp_dir.h"
 
-namespace chooser_test {
+namespace zoetix::testing {
 namespace {
 
 using platform::KeyScript;
@@ -19,7 +19,7 @@ using zoetix::testing::TempDir;
 
 const platform::Key kDown = platform::extended(platform::scan::kDown);
 
-class ChooserEnterEsc : public testing::Test {
+class ChooserEnterEsc : public ::testing::Test {
   protected:
     void SetUp() override {
         // ".", "..", "OTHER", "SUB"; SUB holds two animation files and DEEP.
@@ -152,4 +152,4 @@ TEST(ChooserUnreadable, ListsDotAndDotDotAndLeavesByDotDot) {
 }
 
 }  // namespace
-}  // namespace chooser_test
+}  // namespace zoetix::testing

@@ -8,7 +8,7 @@
 #include "chooser_machine.h"
 #include "numbered_dirs.h"
 
-namespace chooser_test {
+namespace zoetix::testing {
 namespace {
 
 using platform::character;
@@ -45,7 +45,7 @@ std::ostream& operator<<(std::ostream& os, const KeyCase& c) {
     return os << c.what;
 }
 
-class ChooserKeys : public testing::TestWithParam<KeyCase> {};
+class ChooserKeys : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(ChooserKeys, MoveTheHighlight) {
     const KeyCase& c = GetParam();
@@ -72,7 +72,7 @@ TEST_P(ChooserKeys, MoveTheHighlight) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ChooserKeys,
-    testing::Values(
+    ::testing::Values(
         KeyCase{"nothing pressed: the first name", 10, {}, 1, 1},
         KeyCase{"down one row", 10, {kDown}, 1, 2},
         KeyCase{"capital P is down", 10, {character('P')}, 1, 2},
@@ -162,4 +162,4 @@ TEST(ChooserRemovedDirectory, ListsDotAndDotDotAndLeavesByDotDot) {
 }
 
 }  // namespace
-}  // namespace chooser_test
+}  // namespace zoetix::testing

@@ -8,7 +8,7 @@
 #include "chooser_machine.h"
 #include "numbered_dirs.h"
 
-namespace chooser_test {
+namespace zoetix::testing {
 namespace {
 
 using platform::KeyScript;
@@ -129,4 +129,4 @@ TEST(ChooserLayout, OnlyPlainDirectoriesAreListed) {
 }
 
 }  // namespace
-}  // namespace chooser_test
+}  // namespace zoetix::testing

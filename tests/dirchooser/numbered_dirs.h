@@ -6,7 +6,7 @@
 
 #include "temp_dir.h"
 
-namespace chooser_test {
+namespace zoetix::testing {
 
 // count directories named prefix and a three-digit number from 000, in that order.
 inline void dirs(const zoetix::testing::TempDir& into, const std::string& prefix, int count) {
@@ -17,4 +17,4 @@ inline void dirs(const zoetix::testing::TempDir& into, const std::string& prefix
     }
 }
 
-}  // namespace chooser_test
+}  // namespace zoetix::testing

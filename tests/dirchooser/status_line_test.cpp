@@ -7,7 +7,7 @@
 #include "chooser_machine.h"
 #include "temp_dir.h"
 
-namespace chooser_test {
+namespace zoetix::testing {
 namespace {
 
 using platform::KeyScript;
@@ -48,4 +48,4 @@ TEST(ChooserStatusLine, NoAnimationFileBlinksInLightRed) {
 }
 
 }  // namespace
-}  // namespace chooser_test
+}  // namespace zoetix::testing

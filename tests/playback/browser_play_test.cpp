@@ -5,9 +5,9 @@
 
 #include <cstdio>
 
-#include "../browser/screen_reading.h"
 #include "flicwriter/file.h"
 #include "play_machine.h"
+#include "screen_reading.h"
 #include "state/state.h"
 
 namespace zoetix::testing {

@@ -4,13 +4,10 @@
 
 namespace zoetix::testing {
 
-PlayMachine::PlayMachine(platform::KeyScript script, platform::HeadlessOptions options) {
-    auto backend = std::make_unique<platform::HeadlessBackend>(std::move(script), options);
-    backend_ = backend.get();
-    machine = std::make_unique<platform::Platform>(std::move(backend), dir.path());
-    scope_ = std::make_unique<platform::CurrentPlatform>(*machine);
-    backend_->open(*machine);
-}
+PlayMachine::PlayMachine(platform::KeyScript script, platform::HeadlessOptions options)
+    : headless_(dir.path(), std::move(script), options),
+      backend_(&headless_.backend()),
+      machine(&headless_.machine()) {}
 
 std::string PlayMachine::write(const std::string& name, const flicwriter::File& file) {
     return write_bytes(name, flicwriter::write_file(file));

@@ -2,13 +2,11 @@
 // A headless machine on a scratch directory of animation files, for playing them on the
 // virtual clock and reading back every picture shown and when.
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "flicwriter/animation.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/platform.h"
+#include "headless_machine.h"
 #include "temp_dir.h"
 
 namespace zoetix::testing {
@@ -28,11 +26,13 @@ class PlayMachine {
     std::int64_t now() const { return backend_->now_ms(); }
 
     TempDir dir;
-    platform::HeadlessBackend* backend_;
-    std::unique_ptr<platform::Platform> machine;
 
   private:
-    std::unique_ptr<platform::CurrentPlatform> scope_;
+    HeadlessMachine headless_;
+
+  public:
+    platform::HeadlessBackend* backend_;
+    platform::Platform* machine;
 };
 
 // Where frame `index` (from 1) of a written file begins, walking the frame sizes from 128.

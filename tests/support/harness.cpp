@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/program.h"
+#include "headless_machine.h"
 #include "platform/dos/dos.h"
-#include "platform/platform.h"
 #include "state_rules.h"
 
 namespace zoetix::testing {
@@ -61,11 +61,9 @@ std::string RunResult::text_at(int col, int row, std::size_t length) const {
 
 RunResult run_zoetix(const std::vector<std::string>& args, const std::string& start_dir,
                      platform::KeyScript script, platform::HeadlessOptions options) {
-    auto backend = std::make_unique<RuleCheckingBackend>(std::move(script), options);
-    platform::HeadlessBackend* headless = backend.get();
-    platform::Platform machine(std::move(backend), start_dir);
-    platform::CurrentPlatform scope(machine);
-    headless->open(machine);
+    HeadlessMachine m(std::make_unique<RuleCheckingBackend>(std::move(script), options), start_dir);
+    platform::Platform& machine = m.machine();
+    platform::HeadlessBackend* headless = &m.backend();
 
     std::vector<std::string> argv_text{"zoetix"};
     argv_text.insert(argv_text.end(), args.begin(), args.end());

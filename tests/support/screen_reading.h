@@ -5,13 +5,12 @@
 
 #include <cctype>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "harness.h"
+#include "headless_machine.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/platform.h"
 #include "temp_dir.h"
 
 namespace zoetix::testing {
@@ -106,26 +105,6 @@ inline std::string case_name(const std::string& words) {
 }
 
 // A headless machine made current, for running one procedure of the program on its own.
-class Machine {
-  public:
-    explicit Machine(const std::string& dir, platform::KeyScript keys = {}) {
-        auto b = std::make_unique<platform::HeadlessBackend>(std::move(keys));
-        backend_ = b.get();
-        machine_ = std::make_unique<platform::Platform>(std::move(b), dir);
-        scope_ = std::make_unique<platform::CurrentPlatform>(*machine_);
-        backend_->open(*machine_);
-    }
-    platform::Platform& machine() { return *machine_; }
-    platform::HeadlessBackend& backend() { return *backend_; }
-    const platform::TextScreen& screen() const { return machine_->screen; }
-    std::string text_at(int col, int row, std::size_t length) const {
-        return machine_->screen.row_text(row).substr(col - 1, length);
-    }
-
-  private:
-    platform::HeadlessBackend* backend_;
-    std::unique_ptr<platform::Platform> machine_;
-    std::unique_ptr<platform::CurrentPlatform> scope_;
-};
+using Machine = HeadlessMachine;
 
 }  // namespace zoetix::testing
