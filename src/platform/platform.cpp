@@ -45,7 +45,7 @@ void Platform::sound(unsigned hz) {
 void Platform::puts(const std::string& text) {
     printed_.push_back(text);
     if (vga.mode() == Vga::kGraphicsMode) {
-        write_vga_text(*this, text + "\n");
+        write_vga_text(vga, screen, text + "\n");
         return;
     }
     for (char ch : text) screen.put_stdout(static_cast<std::uint8_t>(ch));

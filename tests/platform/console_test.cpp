@@ -1,20 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "headless_machine.h"
 #include "platform/dos/dos.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/platform.h"
 
 namespace platform {
 namespace {
 
 class Console : public ::testing::Test {
   protected:
-    Console()
-        : machine_(std::make_unique<HeadlessBackend>(KeyScript{}.key('z')), "/"), scope_(machine_) {
-        machine_.backend().open(machine_);
-    }
-    Platform machine_;
-    CurrentPlatform scope_;
+    zoetix::testing::HeadlessMachine headless_{"/", KeyScript{}.key('z')};
+    Platform& machine_ = headless_.machine();
 };
 
 TEST_F(Console, CprintfConversions) {

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "flicwriter/file.h"
+#include "headless_machine.h"
 #include "platform/dos/dos.h"
 #include "platform/platform.h"
 #include "temp_dir.h"
@@ -22,16 +23,13 @@ namespace platform {
 namespace {
 
 struct Machine {
-    explicit Machine(KeyScript script, HeadlessOptions options = {}) {
-        auto b = std::make_unique<HeadlessBackend>(std::move(script), options);
-        backend = b.get();
-        machine = std::make_unique<Platform>(std::move(b), "/");
-        scope = std::make_unique<CurrentPlatform>(*machine);
-        backend->open(*machine);
-    }
+    explicit Machine(KeyScript script, HeadlessOptions options = {})
+        : headless("/", std::move(script), options),
+          backend(&headless.backend()),
+          machine(&headless.machine()) {}
+    zoetix::testing::HeadlessMachine headless;
     HeadlessBackend* backend;
-    std::unique_ptr<Platform> machine;
-    std::unique_ptr<CurrentPlatform> scope;
+    Platform* machine;
 };
 
 TEST(Headless, DelayAdvancesTheVirtualClockAndToneIsRecorded) {

@@ -73,16 +73,16 @@ TEST(VgaText, WrapsAtFortyColumnsAndScrollsAtTheBottom) {
     std::string line(41, 'x');
     line[39] = 'y';
     line[40] = 'z';
-    platform::write_vga_text(*m.machine, line);
+    platform::write_vga_text(m.machine->vga, m.machine->screen, line);
     const platform::Vga& vga = m.machine->vga;
     EXPECT_TRUE(shows(vga, 40, 1, 'y'));
     EXPECT_TRUE(shows(vga, 1, 2, 'z'));
-    for (int r = 3; r <= 25; ++r) platform::write_vga_text(*m.machine, "\n");
-    platform::write_vga_text(*m.machine, "end");
+    for (int r = 3; r <= 25; ++r) platform::write_vga_text(m.machine->vga, m.machine->screen, "\n");
+    platform::write_vga_text(m.machine->vga, m.machine->screen, "end");
     EXPECT_TRUE(shows(vga, 1, 25, 'e'));
     EXPECT_TRUE(shows(vga, 40, 1, 'y'));
     // A line end on the last row moves the picture up a row.
-    platform::write_vga_text(*m.machine, "\n");
+    platform::write_vga_text(m.machine->vga, m.machine->screen, "\n");
     EXPECT_TRUE(shows(vga, 1, 1, 'z'));
     EXPECT_TRUE(shows(vga, 1, 24, 'e'));
     EXPECT_TRUE(shows(vga, 1, 25, ' '));
@@ -93,7 +93,7 @@ TEST(VgaText, PictureColoursAreKeptWhenTheTextColourIsSet) {
     PlayMachine m;
     dos::dos_set_vmode(0x13);
     m.machine->vga.palette()[3 * 15] = 10;
-    platform::write_vga_text(*m.machine, "A");
+    platform::write_vga_text(m.machine->vga, m.machine->screen, "A");
     EXPECT_EQ(m.machine->vga.palette()[3 * 15], 10);
 }
 

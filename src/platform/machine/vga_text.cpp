@@ -4,7 +4,6 @@
 #include <string>
 
 #include "platform/machine/vga_font.h"
-#include "platform/platform.h"
 
 namespace platform {
 
@@ -33,11 +32,10 @@ void scroll_up(Vga& vga) {
 
 }  // namespace
 
-void write_vga_text(Platform& machine, std::string_view text) {
-    Vga& vga = machine.vga;
+void write_vga_text(Vga& vga, TextScreen& screen, std::string_view text) {
     // The BIOS keeps one cursor for every mode: the text screen's.
-    int col = machine.screen.col();
-    int row = machine.screen.row();
+    int col = screen.col();
+    int row = screen.row();
     if (col > kColumns) col = kColumns;
     auto new_line = [&] {
         col = 1;
@@ -58,7 +56,7 @@ void write_vga_text(Platform& machine, std::string_view text) {
             if (++col > kColumns) new_line();
         }
     }
-    machine.screen.gotoxy(col, row);
+    screen.gotoxy(col, row);
     vga.changed();
 }
 

@@ -5,14 +5,15 @@
 
 #include <string_view>
 
-namespace platform {
+#include "platform/machine/textscreen.h"
+#include "platform/machine/vga.h"
 
-class Platform;
+namespace platform {
 
 inline constexpr int kVgaTextColour = 15;  // white in the BIOS colours
 
-// Writes text at the cursor: "\n" starts the next row at column 1 (standard output ends its
-// lines with CR LF), "\r" goes back to column 1.
-void write_vga_text(Platform& machine, std::string_view text);
+// Writes text at the cursor of the text screen: "\n" starts the next row at column 1
+// (standard output ends its lines with CR LF), "\r" goes back to column 1.
+void write_vga_text(Vga& vga, TextScreen& screen, std::string_view text);
 
 }  // namespace platform
