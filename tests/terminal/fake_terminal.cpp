@@ -148,6 +148,10 @@ void FakeTerminal::put(char32_t ch) {
     Glyph& g = cells()[cy_ * cols_ + cx_];
     g = pen_;
     g.ch = ch;
+    if (cx_ == watch_col_ && cy_ == watch_row_ &&
+        (watched_log_.empty() || !(watched_log_.back() == g.bg))) {
+        watched_log_.push_back(g.bg);
+    }
     if (cx_ < cols_ - 1) {
         ++cx_;
     } else {
@@ -402,6 +406,7 @@ void FakeTerminal::dcs(const std::string& body) {
             ++x;
         }
     }
+    if (!pic.rgb.empty()) picture_log_.push_back(pic.rgb[0]);
     sixel_ = std::move(pic);
     ++sixel_count_;
 }
@@ -451,6 +456,7 @@ void FakeTerminal::apc(const std::string& body) {
         const auto* px = reinterpret_cast<const unsigned char*>(data.data()) + k * bpp;
         pic.rgb[k] = std::uint32_t(px[0]) << 16 | std::uint32_t(px[1]) << 8 | px[2];
     }
+    if (!pic.rgb.empty()) picture_log_.push_back(pic.rgb[0]);
     kitty_ = std::move(pic);
     ++kitty_count_;
 }

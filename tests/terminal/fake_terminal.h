@@ -69,6 +69,15 @@ class FakeTerminal {
     int kitty_count() const { return kitty_count_; }
     bool kitty_deleted() const { return kitty_deleted_; }
 
+    // The colour of the first pixel of every sixel and kitty image shown, in order.
+    const std::vector<std::uint32_t>& picture_log() const { return picture_log_; }
+    // Keeps a log of the background colours written to one cell, each change once.
+    void watch_cell(int col, int row) {
+        watch_col_ = col;
+        watch_row_ = row;
+    }
+    const std::vector<Colour>& watched_cell_log() const { return watched_log_; }
+
   private:
     std::vector<Glyph>& cells() { return alt_ ? alt_cells_ : main_cells_; }
     const std::vector<Glyph>& cells() const { return alt_ ? alt_cells_ : main_cells_; }
@@ -103,6 +112,9 @@ class FakeTerminal {
     Picture sixel_, kitty_;
     int sixel_count_ = 0, kitty_count_ = 0;
     bool kitty_deleted_ = false;
+    std::vector<std::uint32_t> picture_log_;
+    int watch_col_ = -1, watch_row_ = -1;
+    std::vector<Colour> watched_log_;
 };
 
 }  // namespace term_test

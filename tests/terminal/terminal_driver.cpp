@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <stdexcept>
@@ -121,6 +122,31 @@ void play(platform::Platform& m, unsigned& step) {
            std::to_string(m.now_ms() - start) + " ms");
 }
 
+// A play once, as the FLI player times it: each frame drawn and presented, then waited for
+// until its time, except the last, after which the text screen returns at once. Every
+// frame is one colour of its own (palette entry 1), so that a reader can tell them apart.
+constexpr int kOnceFrames = 4;
+constexpr int kOnceFrameMs = 100;
+
+void play_once(platform::Platform& m) {
+    m.vga.set_mode(platform::Vga::kGraphicsMode);
+    const std::int64_t start = m.now_ms();
+    for (int i = 1; i <= kOnceFrames; ++i) {
+        std::uint8_t* p = m.vga.palette() + 3;
+        p[0] = static_cast<std::uint8_t>(10 * i);
+        p[1] = static_cast<std::uint8_t>(63 - 10 * i);
+        p[2] = static_cast<std::uint8_t>(5 * i);
+        std::fill(m.vga.pixels(), m.vga.pixels() + platform::Vga::kWidth * platform::Vga::kHeight,
+                  std::uint8_t{1});
+        m.vga.changed();
+        m.present();
+        if (i == kOnceFrames) break;
+        m.wait_for_key_until(start + i * kOnceFrameMs);
+    }
+    m.vga.set_mode(platform::Vga::kTextMode);
+    report("played once");
+}
+
 // What a key does in the actions scenario; false ends the run.
 bool act(platform::Platform& m, int key, unsigned& step) {
     switch (key) {
@@ -152,6 +178,9 @@ bool act(platform::Platform& m, int key, unsigned& step) {
             return true;
         case 'p':
             play(m, step);
+            return true;
+        case 'o':
+            play_once(m);
             return true;
         case 't':
             m.vga.set_mode(platform::Vga::kTextMode);

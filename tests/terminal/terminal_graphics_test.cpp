@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/terminal/picture_pacing.h"
 #include "pty_session.h"
 #include "screen_model.h"
 
@@ -284,6 +284,61 @@ INSTANTIATE_TEST_SUITE_P(
                      Method::sixel}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A play once of four frames of 100 ms, as the FLI player plays it: the last frame is
+// presented and the text screen returns at once. Every frame reaches the terminal.
+class PlayOnce : public ::testing::TestWithParam<Method> {};
+
+TEST_P(PlayOnce, EveryFrameReachesTheTerminal) {
+    SessionOptions o;
+    o.env = {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}};
+    o.pixel_width = 80 * kCellWidth;
+    o.pixel_height = 25 * kCellHeight;
+    o.answers.da1 = "\x1b[?62;4;22c";
+    o.answers.kitty = true;
+    const char* option = GetParam() == Method::sixel   ? "--graphics=sixel"
+                         : GetParam() == Method::kitty ? "--graphics=kitty"
+                                                       : "--graphics=blocks";
+    PtySession s({TERMINAL_DRIVER, "actions", option}, o);
+    s.term().watch_cell(40, 12);
+    auto first = s.report_line();
+    ASSERT_TRUE(first && first->rfind("screen ", 0) == 0);
+    s.send("o");
+    std::optional<std::string> line;
+    while ((line = s.report_line()) && *line != "played once") {
+    }
+    ASSERT_TRUE(line);
+    s.send("\x11");
+    EXPECT_EQ(s.wait_exit(), 0);
+
+    auto dac = [](int v) { return std::uint32_t((v << 2) | (v >> 4)); };
+    std::vector<std::uint32_t> frames;
+    for (int i = 1; i <= 4; ++i)
+        frames.push_back(dac(10 * i) << 16 | dac(63 - 10 * i) << 8 | dac(5 * i));
+    // The frames in the order they arrived; sixel's colours are percentages, near enough.
+    std::vector<std::uint32_t> seen;
+    auto see = [&](std::uint32_t v) {
+        for (std::uint32_t f : frames) {
+            if (near(v, f, 2) && (seen.empty() || seen.back() != f)) seen.push_back(f);
+        }
+    };
+    if (GetParam() == Method::blocks) {
+        for (const Colour& c : s.term().watched_cell_log()) {
+            if (c.kind == Colour::Kind::rgb) see(rgb_of(c));
+        }
+    } else {
+        for (std::uint32_t v : s.term().picture_log()) see(v);
+    }
+    EXPECT_EQ(seen, frames);
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, PlayOnce,
+                         ::testing::Values(Method::sixel, Method::kitty, Method::blocks),
+                         [](const auto& info) {
+                             return info.param == Method::sixel   ? "sixel"
+                                    : info.param == Method::kitty ? "kitty"
+                                                                  : "blocks";
+                         });
+
 // The sixel pictures in what the program wrote: how many begin, how many are broken off
 // before their end (ESC \\) by anything else, and the size of the smallest whole one.
 struct SixelStream {
@@ -375,17 +430,6 @@ TEST_F(SlowTerminal, WritesEveryPictureWholeWhenTheTerminalIsNonBlocking) {
     EXPECT_EQ(slow.cut_off, 0);
     EXPECT_FALSE(s_->term().alt_screen());
     EXPECT_TRUE(s_->term().cursor_visible());
-}
-
-TEST(PicturePacing, ALateWaitLeavesThePictureOutUnlessItHasStoodTooLong) {
-    using platform::draw_picture_now;
-    using platform::kForever;
-    using platform::kLongestStillMs;
-    EXPECT_TRUE(draw_picture_now(1000, 1010, 990));   // on time
-    EXPECT_FALSE(draw_picture_now(1000, 1000, 990));  // the deadline is here: late
-    EXPECT_FALSE(draw_picture_now(1000, 900, 990));
-    EXPECT_TRUE(draw_picture_now(1000, 900, 1000 - kLongestStillMs));
-    EXPECT_TRUE(draw_picture_now(1000, kForever, 999));  // waiting for a key
 }
 
 }  // namespace

@@ -20,7 +20,7 @@
 #include "platform/terminal/key_parser.h"
 #include "platform/terminal/picture_encoders.h"
 #include "platform/terminal/picture_layout.h"
-#include "platform/terminal/picture_pacing.h"
+#include "platform/terminal/terminal_output.h"
 #include "platform/terminal/text_renderer.h"
 #include "platform/terminal/tty_session.h"
 
@@ -60,6 +60,7 @@ class TerminalBackend final : public Backend {
           out_fd_(out_fd),
           options_(options),
           truecolor_(environment_has_truecolor()),
+          output_(out_fd),
           text_(truecolor_),
           blocks_(truecolor_ ? ColourDepth::truecolor : ColourDepth::palette256) {}
     ~TerminalBackend() override { close(); }
@@ -72,20 +73,20 @@ class TerminalBackend final : public Backend {
     void tone(unsigned hz) override;
 
   private:
-    void present(std::int64_t deadline_ms);
-    void present_picture(std::int64_t deadline_ms);
+    void present();
+    void present_picture(const Vga& vga);
     void probe();
     void on_reply(const TerminalReply& reply);
     void collect_input();
     void handle_events();
     void update_size();
-    void write_out(const std::string& bytes);
     bool too_small() const { return cols_ < TextScreen::kColumns || rows_ < TextScreen::kRows; }
     void invalidate_all();
 
     int in_fd_, out_fd_;
     TerminalOptions options_;
     bool truecolor_;
+    TerminalOutput output_;
     Platform* machine_ = nullptr;
     bool open_ = false;
     TextRenderer text_;
@@ -98,8 +99,10 @@ class TerminalBackend final : public Backend {
     bool picture_valid_ = false;
     bool kitty_shown_ = false;
     std::uint64_t picture_version_ = 0;
-    std::int64_t picture_ms_ = 0;   // when the last picture's write ended
-    bool picture_written_ = false;  // the output being written has a picture
+    // The newest picture the terminal was too busy to take. A later picture replaces it;
+    // the text screen does not: it is written before the text screen returns.
+    Vga held_;
+    bool holding_ = false;
     KeyParser parser_;
     std::int64_t esc_deadline_ = -1;
     int cols_ = TextScreen::kColumns, rows_ = TextScreen::kRows;
@@ -126,7 +129,8 @@ void TerminalBackend::probe() {
         options_.graphics == GraphicsMethod::sixel || options_.graphics == GraphicsMethod::kitty ||
         (options_.graphics == GraphicsMethod::automatic && !environment_term_is("linux"));
     if (wanted) {
-        write_out(kProbe);
+        output_.send(kProbe);
+        output_.drain();
         parser_.set_expecting_replies(true);
         const std::int64_t until = now_ms() + options_.probe_timeout_ms;
         for (std::int64_t now = now_ms(); !answered_ && now < until; now = now_ms()) {
@@ -171,6 +175,7 @@ void TerminalBackend::on_reply(const TerminalReply& reply) {
 void TerminalBackend::close() {
     if (!open_) return;
     open_ = false;
+    output_.drain();
     tty_session::release();
 }
 
@@ -206,18 +211,8 @@ void TerminalBackend::invalidate_all() {
     shown_mode_ = -1;
 }
 
-void TerminalBackend::write_out(const std::string& bytes) {
-    if (bytes.empty()) return;
-    tty_session::set_writing(true);
-    tty_session::write_all(out_fd_, bytes.data(), bytes.size());
-    tty_session::set_writing(false);
-}
-
-void TerminalBackend::present_picture(std::int64_t deadline_ms) {
-    const Vga& vga = machine_->vga;
+void TerminalBackend::present_picture(const Vga& vga) {
     if (picture_valid_ && vga.version() == picture_version_) return;
-    const std::int64_t now = now_ms();
-    if (picture_valid_ && !draw_picture_now(now, deadline_ms, picture_ms_)) return;
     if (method_ == GraphicsMethod::blocks) {
         blocks_.render(vga, fit_cells(cols_, rows_, cell_), cols_, out_);
     } else if (method_ == GraphicsMethod::kitty) {
@@ -232,16 +227,27 @@ void TerminalBackend::present_picture(std::int64_t deadline_ms) {
     }
     picture_valid_ = true;
     picture_version_ = vga.version();
-    picture_written_ = true;
 }
 
-void TerminalBackend::present(std::int64_t deadline_ms) {
+void TerminalBackend::present() {
+    const Vga& vga = machine_->vga;
+    if (!output_.flush_some()) {
+        // A slow terminal: nothing new is rendered until it has taken what it was given, so
+        // that it never sets the pace of the program.
+        if (shown_mode_ == Vga::kGraphicsMode && vga.mode() == Vga::kGraphicsMode &&
+            vga.version() != picture_version_) {
+            held_ = vga;
+            holding_ = true;
+        }
+        return;
+    }
     out_.clear();
-    picture_written_ = false;
     if (bell_pending_) {
         out_ += '\a';
         bell_pending_ = false;
     }
+    if (holding_ && vga.mode() != shown_mode_ && !too_small()) present_picture(held_);
+    holding_ = false;
     if (too_small()) {
         if (!request_shown_) {
             std::string request = "Please enlarge this terminal to at least 80x25 (it is " +
@@ -254,7 +260,7 @@ void TerminalBackend::present(std::int64_t deadline_ms) {
         }
     } else {
         request_shown_ = false;
-        const int mode = machine_->vga.mode();
+        const int mode = vga.mode();
         if (mode != shown_mode_) {
             if (kitty_shown_) {
                 out_ += kKittyDelete;
@@ -267,24 +273,23 @@ void TerminalBackend::present(std::int64_t deadline_ms) {
             shown_mode_ = mode;
         }
         if (mode == Vga::kGraphicsMode) {
-            present_picture(deadline_ms);
+            present_picture(vga);
         } else {
             text_.render(machine_->screen, (cols_ - TextScreen::kColumns) / 2,
                          (rows_ - TextScreen::kRows) / 2, out_);
         }
     }
-    write_out(out_);
-    // Timed from the end of the write: a slow terminal gets a picture forced on it only after
-    // it has been idle, so that its writes do not set the pace of the play.
-    if (picture_written_) picture_ms_ = now_ms();
+    output_.send(out_);
 }
 
 void TerminalBackend::handle_events() {
     tty_session::Events e = tty_session::take_events();
+    // What was cut off by a suspension is not written on: the screen is drawn again.
+    if (e.resumed) output_.drop();
     if (e.resized || e.resumed) {
         update_size();
         invalidate_all();
-        present(kForever);
+        present();
     }
 }
 
@@ -321,7 +326,7 @@ void TerminalBackend::collect_input() {
 }
 
 void TerminalBackend::wait(std::int64_t deadline_ms, bool until_key) {
-    present(deadline_ms);
+    present();
     for (;;) {
         collect_input();
         if (until_key && machine_->keyboard.waiting()) return;
@@ -332,10 +337,15 @@ void TerminalBackend::wait(std::int64_t deadline_ms, bool until_key) {
             const std::int64_t esc = std::max<std::int64_t>(0, esc_deadline_ - now);
             timeout = timeout < 0 ? esc : std::min(timeout, esc);
         }
-        pollfd fds[2] = {{in_fd_, POLLIN, 0}, {tty_session::wake_fd(), POLLIN, 0}};
+        pollfd fds[3] = {{in_fd_, POLLIN, 0},
+                         {tty_session::wake_fd(), POLLIN, 0},
+                         {output_.busy() ? output_.fd() : -1, POLLOUT, 0}};
         const int ms =
             timeout < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(timeout, INT_MAX));
-        if (::poll(fds, 2, ms) > 0 && (fds[1].revents & POLLIN)) handle_events();
+        if (::poll(fds, 3, ms) <= 0) continue;
+        if (fds[1].revents & POLLIN) handle_events();
+        // The terminal took more: once it has all, what changed meanwhile is drawn.
+        if (fds[2].revents != 0 && output_.flush_some()) present();
     }
 }
 
