@@ -72,7 +72,7 @@ void BM_FrameKitty(benchmark::State& state) {
 
 void blocks(benchmark::State& state, platform::ColourDepth depth) {
     const auto l = platform::fit_cells(kCols, kRows, kCell);
-    platform::BlockRenderer renderer(depth);
+    platform::BlockRenderer renderer(depth, true);
     run(state, [&](const Vga& vga, std::string& out) { renderer.render(vga, l, kCols, out); });
 }
 

@@ -99,6 +99,13 @@ std::map<std::string, std::string> kitty_keys(const std::string& control) {
     return keys;
 }
 
+// What a VT100 shows for a character of the DEC special graphics set.
+char32_t dec_special_graphic(char c) {
+    static const char32_t kGraphics[] = U"◆▒␉␌␍␊°±␤␋┘┐┌└┼⎺⎻─⎼⎽├┤┴┬│≤≥π≠£·";
+    const auto b = static_cast<unsigned char>(c);
+    return b >= 0x60 && b <= 0x7E ? kGraphics[b - 0x60] : b;
+}
+
 }  // namespace
 
 void FakeTerminal::resize(int cols, int rows) {
@@ -189,19 +196,25 @@ void FakeTerminal::feed(const std::string& bytes) {
                     if (cx_ > 0) --cx_;
                     wrap_pending_ = false;
                 } else if (b >= 0x20) {
-                    put(b);
+                    put(dec_graphics_ ? dec_special_graphic(c) : b);
                 }
                 break;
             case State::esc:
                 seq_.clear();
                 if (c == '[') {
                     state_ = State::csi;
+                } else if (c == '(') {
+                    state_ = State::charset;
                 } else if (c == 'P' || c == '_' || c == ']') {
                     state_ = State::str;
                     str_kind_ = c;
                 } else {
                     state_ = State::ground;  // ESC \ and the like: nothing to show
                 }
+                break;
+            case State::charset:
+                dec_graphics_ = c == '0';
+                state_ = State::ground;
                 break;
             case State::csi:
                 if (b >= 0x40 && b <= 0x7E) {

@@ -59,6 +59,7 @@ class FakeTerminal {
     int cursor_row() const { return cy_; }
     bool cursor_visible() const { return cursor_visible_; }
     bool alt_screen() const { return alt_; }
+    bool dec_graphics() const { return dec_graphics_; }
     int bells() const { return bells_; }
     std::size_t bytes_seen() const { return bytes_seen_; }
 
@@ -102,7 +103,8 @@ class FakeTerminal {
     std::string answers_;
 
     // Parser state.
-    enum class State { ground, esc, csi, str, str_esc } state_ = State::ground;
+    enum class State { ground, esc, csi, str, str_esc, charset } state_ = State::ground;
+    bool dec_graphics_ = false;  // G0 is the DEC special graphics set
     std::string seq_;
     char str_kind_ = 0;
     std::string utf8_;

@@ -46,6 +46,7 @@ void write_all(int fd, const std::string& s) {
         dup2(slave, 1);
         if (slave > 2) ::close(slave);
         ::close(status_w);
+        setenv("LC_ALL", o.locale.c_str(), 1);
         for (const auto& [k, v] : o.env) {
             if (v.empty()) {
                 unsetenv(k.c_str());

@@ -186,6 +186,40 @@ TEST_P(TerminalScreen, FollowsEveryChangeOfCellsAttributesAndCursor) {
 INSTANTIATE_TEST_SUITE_P(Colours, TerminalScreen, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "truecolor" : "ansi16"; });
 
+// In a locale whose codeset is not UTF-8 the terminal is in an 8-bit mode, where UTF-8
+// bytes show as other characters and C1 controls: nothing above 0x7F may reach it.
+TEST(TerminalLocale, NotUtf8GetsNoByteAbove0x7FAndTheScreenStillReadsRight) {
+    SessionOptions o = truecolor_terminal();
+    o.locale = "C";
+    o.env["LANG"] = "";
+    PtySession s(driver("actions", {"--graphics=blocks"}), o);
+    ASSERT_TRUE(shows(s, start_actions(s), true));
+    const ScreenModel w = act(s, "w");
+    ASSERT_TRUE(s.show_until([&] { return difference(s.term(), w, true, 0, 0, true).empty(); }))
+        << difference(s.term(), w, true, 0, 0, true);
+    EXPECT_EQ(s.term().at(79, 24).ch, U'┌');  // CP437 0xC9, a corner, from the DEC set
+    std::u32string blink;
+    for (int x = 6; x < 11; ++x) blink += s.term().at(x, 0).ch;
+    EXPECT_EQ(blink, U"Blink");  // letters after graphics are letters again
+    for (int step = 1; step <= 40; ++step) {
+        const ScreenModel m = act(s, "n");
+        ASSERT_TRUE(
+            s.show_until([&] { return difference(s.term(), m, true, 0, 0, true).empty(); }))
+            << "step " << step << ": " << difference(s.term(), m, true, 0, 0, true);
+    }
+    // A picture without a graphics protocol: coloured cells, no block characters.
+    s.send("g");
+    ASSERT_TRUE(s.show_until([&] { return s.term().at(40, 12).bg.kind == Colour::Kind::rgb; }));
+    EXPECT_EQ(s.term().row_text(12), std::string(80, ' '));
+    s.send("\x11");
+    EXPECT_EQ(s.wait_exit(), 0);
+    std::size_t high = 0;
+    for (char c : s.output()) high += static_cast<unsigned char>(c) > 0x7F;
+    EXPECT_EQ(high, 0u) << "bytes above 0x7F";
+    EXPECT_FALSE(s.term().dec_graphics()) << "left in the DEC graphics set";
+    expect_given_back(s);
+}
+
 TEST(TerminalScreen, ToneRingsTheBellOnce) {
     PtySession s(driver("actions"), truecolor_terminal());
     start_actions(s);

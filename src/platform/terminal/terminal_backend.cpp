@@ -3,12 +3,15 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <langinfo.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cctype>
 #include <climits>
+#include <clocale>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -18,6 +21,7 @@
 #include "platform/terminal/block_renderer.h"
 #include "platform/terminal/cursor_moves.h"
 #include "platform/terminal/key_parser.h"
+#include "platform/terminal/narrow_glyphs.h"
 #include "platform/terminal/picture_encoders.h"
 #include "platform/terminal/picture_layout.h"
 #include "platform/terminal/terminal_output.h"
@@ -48,6 +52,32 @@ bool environment_has_truecolor() {
     return s == "truecolor" || s == "24bit";
 }
 
+// The locale's character set, as the C library names it for LC_CTYPE; the program's own
+// locale is left as it is.
+bool locale_is_utf8() {
+    const char* current = setlocale(LC_CTYPE, nullptr);
+    const std::string saved = current != nullptr ? current : "C";
+    std::string codeset;
+    if (setlocale(LC_CTYPE, "") != nullptr) {
+        codeset = nl_langinfo(CODESET);
+    } else {
+        // A locale that is not installed here still tells what the terminal takes.
+        for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+            const char* v = std::getenv(name);
+            if (v != nullptr && *v != '\0') {
+                codeset = v;
+                break;
+            }
+        }
+    }
+    setlocale(LC_CTYPE, saved.c_str());
+    std::string plain;
+    for (char c : codeset) {
+        if (c != '-' && c != '_') plain += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return plain.find("utf8") != std::string::npos;
+}
+
 bool environment_term_is(const char* name) {
     const char* v = std::getenv("TERM");
     return v != nullptr && std::string(v) == name;
@@ -60,9 +90,10 @@ class TerminalBackend final : public Backend {
           out_fd_(out_fd),
           options_(options),
           truecolor_(environment_has_truecolor()),
+          utf8_(locale_is_utf8()),
           output_(out_fd),
-          text_(truecolor_),
-          blocks_(truecolor_ ? ColourDepth::truecolor : ColourDepth::palette256) {}
+          text_(truecolor_, utf8_),
+          blocks_(truecolor_ ? ColourDepth::truecolor : ColourDepth::palette256, utf8_) {}
     ~TerminalBackend() override { close(); }
 
     void open(Platform& machine) override;
@@ -80,12 +111,19 @@ class TerminalBackend final : public Backend {
     void collect_input();
     void handle_events();
     void update_size();
+    // What gives the terminal back: pictures deleted, the character set and colours reset.
+    std::string leave() const {
+        std::string s = method_ == GraphicsMethod::kitty ? kKittyDelete : "";
+        if (!utf8_) s += kAsciiGraphics;
+        return s + kLeave;
+    }
     bool too_small() const { return cols_ < TextScreen::kColumns || rows_ < TextScreen::kRows; }
     void invalidate_all();
 
     int in_fd_, out_fd_;
     TerminalOptions options_;
     bool truecolor_;
+    bool utf8_;  // the locale's codeset is UTF-8: the terminal takes it
     TerminalOutput output_;
     Platform* machine_ = nullptr;
     bool open_ = false;
@@ -115,7 +153,7 @@ class TerminalBackend final : public Backend {
 
 void TerminalBackend::open(Platform& machine) {
     machine_ = &machine;
-    if (!tty_session::take(in_fd_, out_fd_, kEnter, kLeave)) {
+    if (!tty_session::take(in_fd_, out_fd_, kEnter, leave())) {
         throw std::runtime_error("the terminal's settings cannot be read");
     }
     open_ = true;
@@ -145,8 +183,7 @@ void TerminalBackend::probe() {
                   : has_kitty_ ? GraphicsMethod::kitty
                                : GraphicsMethod::blocks;
     }
-    if (method_ == GraphicsMethod::kitty)
-        tty_session::set_leave(std::string(kKittyDelete) + kLeave);
+    if (method_ == GraphicsMethod::kitty) tty_session::set_leave(leave());
     update_size();
 }
 
