@@ -44,6 +44,7 @@ void write_all(int fd, const std::string& s) {
         signal(SIGTTOU, SIG_DFL);
         dup2(slave, 0);
         dup2(slave, 1);
+        if (o.stderr_on_terminal) dup2(slave, 2);
         if (slave > 2) ::close(slave);
         ::close(status_w);
         setenv("LC_ALL", o.locale.c_str(), 1);

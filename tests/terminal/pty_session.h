@@ -25,6 +25,7 @@ struct SessionOptions {
     std::string locale = "C.UTF-8";          // LC_ALL for the program
     bool report_argument = true;             // the report descriptor's number as the last argument
     bool ignore_hangup = false;              // started with SIGHUP ignored, as nohup starts it
+    bool stderr_on_terminal = false;         // standard error is the terminal too
     TerminalAnswers answers;                 // what the terminal answers to the program's queries
 };
 

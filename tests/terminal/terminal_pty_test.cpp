@@ -203,8 +203,7 @@ TEST(TerminalLocale, NotUtf8GetsNoByteAbove0x7FAndTheScreenStillReadsRight) {
     EXPECT_EQ(blink, U"Blink");  // letters after graphics are letters again
     for (int step = 1; step <= 40; ++step) {
         const ScreenModel m = act(s, "n");
-        ASSERT_TRUE(
-            s.show_until([&] { return difference(s.term(), m, true, 0, 0, true).empty(); }))
+        ASSERT_TRUE(s.show_until([&] { return difference(s.term(), m, true, 0, 0, true).empty(); }))
             << "step " << step << ": " << difference(s.term(), m, true, 0, 0, true);
     }
     // A picture without a graphics protocol: coloured cells, no block characters.

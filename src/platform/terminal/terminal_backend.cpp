@@ -397,7 +397,9 @@ std::optional<GraphicsMethod> parse_graphics_method(std::string_view name) {
 }
 
 bool terminal_available(int in_fd, int out_fd) {
-    return isatty(in_fd) == 1 && isatty(out_fd) == 1;
+    // A dumb terminal prints what it is sent, escape sequences included, one line after
+    // another: it cannot show a screen.
+    return isatty(in_fd) == 1 && isatty(out_fd) == 1 && !environment_term_is("dumb");
 }
 
 std::unique_ptr<Backend> make_terminal_backend(int in_fd, int out_fd,
