@@ -60,6 +60,8 @@ class FakeTerminal {
     bool cursor_visible() const { return cursor_visible_; }
     bool alt_screen() const { return alt_; }
     bool dec_graphics() const { return dec_graphics_; }
+    // The colours and attributes the terminal writes in now.
+    const Glyph& pen() const { return pen_; }
     int bells() const { return bells_; }
     std::size_t bytes_seen() const { return bytes_seen_; }
 

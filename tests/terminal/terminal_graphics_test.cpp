@@ -95,12 +95,18 @@ struct BlockArea {
     int col = 0, row = 0, cols = 0, rows = 0;
 };
 
-// The cells the half-block picture covers: every one has a colour of its own.
+// The cells the half-block picture covers: every one has a colour of its own (the driver's
+// pictures have no black).
 BlockArea block_area(const FakeTerminal& t) {
     int c0 = t.cols(), r0 = t.rows(), c1 = -1, r1 = -1;
     for (int r = 0; r < t.rows(); ++r) {
         for (int c = 0; c < t.cols(); ++c) {
-            if (t.at(c, r).bg.kind == Colour::Kind::default_colour) continue;
+            const Colour& bg = t.at(c, r).bg;
+            // The margins: the black of the screen around the picture.
+            if (bg.kind == Colour::Kind::default_colour || bg == Colour{Colour::Kind::ansi, 0} ||
+                bg == Colour{Colour::Kind::rgb, 0, 0, 0, 0}) {
+                continue;
+            }
             c0 = std::min(c0, c);
             r0 = std::min(r0, r);
             c1 = std::max(c1, c);

@@ -219,6 +219,42 @@ TEST(TerminalLocale, NotUtf8GetsNoByteAbove0x7FAndTheScreenStillReadsRight) {
     expect_given_back(s);
 }
 
+// The PC's screen is black: in a terminal larger than 80x25 the margins are black too, also
+// where the terminal's own background is light, and around a picture. At the end the
+// terminal writes in its own colours again.
+class TerminalMargins : public ::testing::TestWithParam<bool> {};
+
+TEST_P(TerminalMargins, AreBlackAndTheTerminalsOwnColoursComeBackAtTheEnd) {
+    const bool truecolor = GetParam();
+    SessionOptions o = truecolor_terminal();
+    if (!truecolor) o.env["COLORTERM"] = "";
+    o.cols = 100;
+    o.rows = 31;
+    const Colour black =
+        truecolor ? Colour{Colour::Kind::rgb, 0, 0, 0, 0} : Colour{Colour::Kind::ansi, 0};
+    PtySession s(driver("actions", {"--graphics=blocks"}), o);
+    const ScreenModel m = start_actions(s);
+    ASSERT_TRUE(shows(s, m, truecolor, 10, 3)) << difference(s.term(), m, truecolor, 10, 3);
+    for (auto [col, row] : {std::pair{0, 0}, {99, 30}, {5, 15}, {95, 2}, {50, 29}}) {
+        EXPECT_EQ(s.term().at(col, row).bg, black) << "text screen, cell " << col << "," << row;
+    }
+    s.send("g");
+    ASSERT_TRUE(s.show_until([&] {
+        const Colour& c = s.term().at(50, 15).bg;
+        return !(c == black) && c.kind != Colour::Kind::default_colour;
+    }));
+    for (auto [col, row] : {std::pair{0, 0}, {99, 30}, {0, 15}, {99, 15}}) {
+        EXPECT_EQ(s.term().at(col, row).bg, black) << "picture, cell " << col << "," << row;
+    }
+    s.send("\x11");
+    EXPECT_EQ(s.wait_exit(), 0);
+    expect_given_back(s);
+    EXPECT_EQ(s.term().pen(), Glyph{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Colours, TerminalMargins, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "truecolor" : "ansi16"; });
+
 TEST(TerminalScreen, ToneRingsTheBellOnce) {
     PtySession s(driver("actions"), truecolor_terminal());
     start_actions(s);

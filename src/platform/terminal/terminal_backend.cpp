@@ -290,7 +290,7 @@ void TerminalBackend::present() {
             std::string request = "Please enlarge this terminal to at least 80x25 (it is " +
                                   std::to_string(cols_) + "x" + std::to_string(rows_) + ").";
             request.resize(std::min<std::size_t>(request.size(), cols_));
-            out_ += "\x1b[0m\x1b[?25l\x1b[2J\x1b[H" + request;
+            out_ += "\x1b[?25l" + clear_black(truecolor_) + "\x1b[H" + request;
             text_.invalidate();
             shown_mode_ = -1;
             request_shown_ = true;
@@ -306,7 +306,7 @@ void TerminalBackend::present() {
             text_.invalidate();
             blocks_.invalidate();
             picture_valid_ = false;
-            if (mode == Vga::kGraphicsMode) out_ += "\x1b[0m\x1b[?25l\x1b[2J";
+            if (mode == Vga::kGraphicsMode) out_ += "\x1b[?25l" + clear_black(truecolor_);
             shown_mode_ = mode;
         }
         if (mode == Vga::kGraphicsMode) {

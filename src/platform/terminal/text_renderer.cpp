@@ -60,6 +60,10 @@ std::string attr_change(int from, std::uint8_t to, bool truecolor) {
     return s;
 }
 
+std::string clear_black(bool truecolor) {
+    return attr_change(-1, 0x07, truecolor) + "\x1b[2J";
+}
+
 void TextRenderer::set_attr(std::uint8_t attr, std::string& out) {
     out += attr_change(sgr_, attr, truecolor_);
     sgr_ = attr;
@@ -108,10 +112,10 @@ void TextRenderer::render(const TextScreen& screen, int origin_col, int origin_r
     origin_row_ = origin_row;
     const bool full = !valid_;
     if (full) {
-        out += "\x1b[0m\x1b[2J";
+        out += clear_black(truecolor_);
         if (!utf8_) out += kAsciiGraphics;
         dec_ = 0;
-        sgr_ = -1;
+        sgr_ = 0x07;
         cursor_x_ = cursor_y_ = -1;
         cursor_visible_ = -1;
     }

@@ -50,4 +50,8 @@ class TextRenderer {
 // text attribute `to`; empty when nothing changes.
 std::string attr_change(int from, std::uint8_t to, bool truecolor);
 
+// Clears the whole terminal to black, as the PC's screen is, not to the terminal's own
+// background, and leaves it writing light grey on black.
+std::string clear_black(bool truecolor);
+
 }  // namespace platform
