@@ -291,6 +291,44 @@ TEST(TerminalSize, SmallTerminalAsksToBeEnlargedAndEveryResizeRedraws) {
     expect_given_back(s);
 }
 
+// The words a terminal shows, row after row, as one line.
+std::string shown_words(const FakeTerminal& t) {
+    std::string words;
+    for (int r = 0; r < t.rows(); ++r) {
+        std::string row = t.row_text(r);
+        row.erase(row.find_last_not_of(' ') + 1);
+        row.erase(0, row.find_first_not_of(' ') == std::string::npos ? row.size()
+                                                                     : row.find_first_not_of(' '));
+        if (row.empty()) continue;
+        if (!words.empty()) words += ' ';
+        words += row;
+    }
+    return words;
+}
+
+TEST(TerminalSize, TheRequestToEnlargeFitsTheTerminalItIsShownIn) {
+    SessionOptions o = truecolor_terminal();
+    o.cols = 50;
+    o.rows = 20;
+    PtySession s(driver("actions"), o);
+    start_actions(s);
+    const std::string full = "Please enlarge this terminal to at least 80x25 (it is ";
+    ASSERT_TRUE(s.show_until([&] { return shown_words(s.term()) == full + "50x20)."; }))
+        << shown_words(s.term());
+    // Narrower than the request: the same words over more rows, none of them cut.
+    s.resize(20, 10);
+    EXPECT_TRUE(s.show_until([&] { return shown_words(s.term()) == full + "20x10)."; }))
+        << shown_words(s.term());
+    // Too small for all of it: still both sizes, whole.
+    s.resize(12, 2);
+    EXPECT_TRUE(s.show_until([&] {
+        const std::string w = shown_words(s.term());
+        return w.find("80x25") != std::string::npos && w.find("12x2") != std::string::npos;
+    })) << shown_words(s.term());
+    s.send("\x11");
+    EXPECT_EQ(s.wait_exit(), 0);
+}
+
 TEST(TerminalSuspend, CtrlZGivesTheTerminalBackAndContinuingTakesItAndRedraws) {
     PtySession s(driver("actions"), truecolor_terminal());
     start_actions(s);

@@ -1,15 +1,15 @@
 #include "platform/terminal/terminal_backend.h"
 
+#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <langinfo.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <clocale>
 #include <cstdlib>
@@ -20,6 +20,7 @@
 #include "platform/program_exit.h"
 #include "platform/terminal/block_renderer.h"
 #include "platform/terminal/cursor_moves.h"
+#include "platform/terminal/enlarge_request.h"
 #include "platform/terminal/key_parser.h"
 #include "platform/terminal/narrow_glyphs.h"
 #include "platform/terminal/picture_encoders.h"
@@ -73,7 +74,8 @@ bool locale_is_utf8() {
     setlocale(LC_CTYPE, saved.c_str());
     std::string plain;
     for (char c : codeset) {
-        if (c != '-' && c != '_') plain += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (c != '-' && c != '_')
+            plain += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
     return plain.find("utf8") != std::string::npos;
 }
@@ -287,10 +289,12 @@ void TerminalBackend::present() {
     holding_ = false;
     if (too_small()) {
         if (!request_shown_) {
-            std::string request = "Please enlarge this terminal to at least 80x25 (it is " +
-                                  std::to_string(cols_) + "x" + std::to_string(rows_) + ").";
-            request.resize(std::min<std::size_t>(request.size(), cols_));
-            out_ += "\x1b[?25l" + clear_black(truecolor_) + "\x1b[H" + request;
+            out_ += "\x1b[?25l" + clear_black(truecolor_);
+            int row = 0;
+            for (const std::string& line : enlarge_request(cols_, rows_)) {
+                append_cursor_position(out_, 0, row++);
+                out_ += line;
+            }
             text_.invalidate();
             shown_mode_ = -1;
             request_shown_ = true;
