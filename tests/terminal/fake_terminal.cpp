@@ -235,6 +235,11 @@ void FakeTerminal::feed(const std::string& bytes) {
                 }
                 break;
             case State::str_esc:
+                if (b == 0x1B && str_kind_ == 'P' && seq_.rfind("tmux;", 0) == 0) {
+                    seq_ += "\x1b\x1b";  // an ESC doubled for tmux, inside its passthrough
+                    state_ = State::str;
+                    break;
+                }
                 state_ = State::ground;
                 if (str_kind_ == 'P') dcs(seq_);
                 if (str_kind_ == '_') apc(seq_);
@@ -351,6 +356,17 @@ void FakeTerminal::sgr(const std::vector<int>& p) {
 }
 
 void FakeTerminal::dcs(const std::string& body) {
+    if (body.rfind("tmux;", 0) == 0) {
+        // tmux's passthrough, as tmux hands it to the terminal: every doubled ESC once.
+        std::string inner;
+        for (std::size_t i = 5; i < body.size(); ++i) {
+            inner += body[i];
+            if (body[i] == '\x1b' && i + 1 < body.size() && body[i + 1] == '\x1b') ++i;
+        }
+        ++passthroughs_;
+        feed(inner);
+        return;
+    }
     const std::size_t q = body.find('q');
     if (q == std::string::npos) return;
     Picture pic;

@@ -48,6 +48,8 @@ void write_all(int fd, const std::string& s) {
         if (slave > 2) ::close(slave);
         ::close(status_w);
         setenv("LC_ALL", o.locale.c_str(), 1);
+        unsetenv("TMUX");  // the tests' own multiplexer, if any, is not the fake terminal's
+        unsetenv("STY");
         for (const auto& [k, v] : o.env) {
             if (v.empty()) {
                 unsetenv(k.c_str());

@@ -181,6 +181,7 @@ struct GraphicsCase {
     std::string option;
     Method shown;
     bool truecolor = true;
+    bool in_tmux = false;  // run as inside tmux, which hands the terminal's answers on
 };
 
 void PrintTo(const GraphicsCase& c, std::ostream* os) {
@@ -192,7 +193,9 @@ class TerminalGraphics : public ::testing::TestWithParam<GraphicsCase> {};
 TEST_P(TerminalGraphics, ShowsTheFramebufferWithTheMethodChosenAndTheTextScreenAfter) {
     const GraphicsCase& c = GetParam();
     SessionOptions o;
-    o.env = {{"TERM", "xterm-256color"}, {"COLORTERM", c.truecolor ? "truecolor" : ""}};
+    o.env = {{"TERM", c.in_tmux ? "tmux-256color" : "xterm-256color"},
+             {"COLORTERM", c.truecolor ? "truecolor" : ""}};
+    if (c.in_tmux) o.env["TMUX"] = "/tmp/tmux-0/default,1,0";
     o.pixel_width = 80 * kCellWidth;
     o.pixel_height = 25 * kCellHeight;
     o.answers.da1 = c.da1;
@@ -270,6 +273,15 @@ TEST_P(TerminalGraphics, ShowsTheFramebufferWithTheMethodChosenAndTheTextScreenA
     EXPECT_TRUE(s.show_until([&] { return difference(s.term(), text, c.truecolor).empty(); }))
         << difference(s.term(), text, c.truecolor);
     EXPECT_EQ(s.term().kitty_deleted(), c.shown == Method::kitty);
+    EXPECT_EQ(s.term().passthroughs() > 0, c.in_tmux && c.shown != Method::blocks);
+    if (c.in_tmux) {
+        // Nothing tmux itself would take for a title: no APC string outside its passthrough.
+        const std::string& out = s.output();
+        for (std::size_t at = out.find("\x1b_"); at != std::string::npos;
+             at = out.find("\x1b_", at + 1)) {
+            ASSERT_TRUE(at > 0 && out[at - 1] == '\x1b') << "an APC string at byte " << at;
+        }
+    }
     s.send("\x11");
     EXPECT_EQ(s.wait_exit(), 0);
     EXPECT_FALSE(s.term().alt_screen());
@@ -286,8 +298,13 @@ INSTANTIATE_TEST_SUITE_P(
         GraphicsCase{"OptionChoosesBlocks", "\x1b[?62;4;22c", true, "--graphics=blocks",
                      Method::blocks},
         GraphicsCase{"OptionChoosesKittyUnanswered", "", false, "--graphics=kitty", Method::kitty},
-        GraphicsCase{"OptionChoosesSixel", "\x1b[?62;22c", true, "--graphics=sixel",
-                     Method::sixel}),
+        GraphicsCase{"OptionChoosesSixel", "\x1b[?62;22c", true, "--graphics=sixel", Method::sixel},
+        GraphicsCase{"InTmuxKittyIsNotAskedFor", "\x1b[?62;22c", true, "", Method::blocks, true,
+                     true},
+        GraphicsCase{"InTmuxForcedKittyGoesThroughIt", "\x1b[?62;22c", true, "--graphics=kitty",
+                     Method::kitty, true, true},
+        GraphicsCase{"InTmuxForcedSixelGoesThroughIt", "\x1b[?62;22c", false, "--graphics=sixel",
+                     Method::sixel, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A play once of four frames of 100 ms, as the FLI player plays it: the last frame is

@@ -22,6 +22,7 @@
 #include "platform/terminal/cursor_moves.h"
 #include "platform/terminal/enlarge_request.h"
 #include "platform/terminal/key_parser.h"
+#include "platform/terminal/multiplexer.h"
 #include "platform/terminal/narrow_glyphs.h"
 #include "platform/terminal/picture_encoders.h"
 #include "platform/terminal/picture_layout.h"
@@ -115,9 +116,13 @@ class TerminalBackend final : public Backend {
     void update_size();
     // What gives the terminal back: pictures deleted, the character set and colours reset.
     std::string leave() const {
-        std::string s = method_ == GraphicsMethod::kitty ? kKittyDelete : "";
+        std::string s = method_ == GraphicsMethod::kitty ? picture_sequences(kKittyDelete) : "";
         if (!utf8_) s += kAsciiGraphics;
         return s + kLeave;
+    }
+    // Sequences of a picture protocol, through tmux where it is in between.
+    std::string picture_sequences(std::string_view s) const {
+        return passthrough_ ? tmux_passthrough(s) : std::string(s);
     }
     bool too_small() const { return cols_ < TextScreen::kColumns || rows_ < TextScreen::kRows; }
     void invalidate_all();
@@ -126,6 +131,8 @@ class TerminalBackend final : public Backend {
     TerminalOptions options_;
     bool truecolor_;
     bool utf8_;  // the locale's codeset is UTF-8: the terminal takes it
+    Multiplexer multiplexer_ = multiplexer_from_environment();
+    bool passthrough_ = false;  // pictures go to the terminal outside tmux
     TerminalOutput output_;
     Platform* machine_ = nullptr;
     bool open_ = false;
@@ -169,7 +176,8 @@ void TerminalBackend::probe() {
         options_.graphics == GraphicsMethod::sixel || options_.graphics == GraphicsMethod::kitty ||
         (options_.graphics == GraphicsMethod::automatic && !environment_term_is("linux"));
     if (wanted) {
-        output_.send(kProbe);
+        // Inside a multiplexer the kitty graphics query would become the pane's title.
+        output_.send(multiplexer_ == Multiplexer::none ? std::string(kProbe) : without_apc(kProbe));
         output_.drain();
         parser_.set_expecting_replies(true);
         const std::int64_t until = now_ms() + options_.probe_timeout_ms;
@@ -185,6 +193,14 @@ void TerminalBackend::probe() {
                   : has_kitty_ ? GraphicsMethod::kitty
                                : GraphicsMethod::blocks;
     }
+    if (multiplexer_ == Multiplexer::screen && method_ != GraphicsMethod::blocks) {
+        // GNU screen shows neither protocol and hands on no sequence of them whole.
+        method_ = GraphicsMethod::blocks;
+    }
+    // tmux shows sixel itself where it says it has it; else pictures go through it.
+    passthrough_ =
+        multiplexer_ == Multiplexer::tmux &&
+        (method_ == GraphicsMethod::kitty || (method_ == GraphicsMethod::sixel && !has_sixel_));
     if (method_ == GraphicsMethod::kitty) tty_session::set_leave(leave());
     update_size();
 }
@@ -257,12 +273,25 @@ void TerminalBackend::present_picture(const Vga& vga) {
     } else if (method_ == GraphicsMethod::kitty) {
         const PictureLayout l = fit_cells(cols_, rows_, cell_);
         append_cursor_position(out_, l.col, l.row);
-        append_kitty(out_, vga, l.cols, l.rows);
+        std::string image;
+        append_kitty(image, vga, l.cols, l.rows);
+        if (passthrough_) {
+            // One escape sequence at a time, as the protocol sends it in pieces.
+            for (std::size_t at = 0; at < image.size();) {
+                const std::size_t end = image.find("\x1b\\", at) + 2;
+                out_ += tmux_passthrough(std::string_view(image).substr(at, end - at));
+                at = end;
+            }
+        } else {
+            out_ += image;
+        }
         kitty_shown_ = true;
     } else {
         const PictureLayout l = fit_pixels(cols_, rows_, cell_);
         append_cursor_position(out_, l.col, l.row);
-        append_sixel(out_, vga, l.pixel_width, l.pixel_height);
+        std::string image;
+        append_sixel(image, vga, l.pixel_width, l.pixel_height);
+        out_ += picture_sequences(image);
     }
     picture_valid_ = true;
     picture_version_ = vga.version();
@@ -304,7 +333,7 @@ void TerminalBackend::present() {
         const int mode = vga.mode();
         if (mode != shown_mode_) {
             if (kitty_shown_) {
-                out_ += kKittyDelete;
+                out_ += picture_sequences(kKittyDelete);
                 kitty_shown_ = false;
             }
             text_.invalidate();
