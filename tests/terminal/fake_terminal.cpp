@@ -147,6 +147,7 @@ void FakeTerminal::line_feed() {
 }
 
 void FakeTerminal::put(char32_t ch) {
+    ++printed_;
     if (wrap_pending_) {
         wrap_pending_ = false;
         cx_ = 0;

@@ -71,6 +71,8 @@ class FakeTerminal {
     int sixel_count() const { return sixel_count_; }
     int kitty_count() const { return kitty_count_; }
     bool kitty_deleted() const { return kitty_deleted_; }
+    // Characters written to cells so far.
+    long printed() const { return printed_; }
     // Sequences that came through tmux's passthrough.
     int passthroughs() const { return passthroughs_; }
 
@@ -119,6 +121,7 @@ class FakeTerminal {
     int sixel_count_ = 0, kitty_count_ = 0;
     bool kitty_deleted_ = false;
     int passthroughs_ = 0;
+    long printed_ = 0;
     std::vector<std::uint32_t> picture_log_;
     int watch_col_ = -1, watch_row_ = -1;
     std::vector<Colour> watched_log_;

@@ -2,6 +2,8 @@
 // each picture decoded back to pixels and compared with the framebuffer, and the text
 // screen drawn again afterwards.
 
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -408,7 +410,8 @@ class SlowTerminal : public ::testing::Test {
         const SixelStream fast = sixel_stream(s_->output());
         ASSERT_GT(fast.smallest, 0u);
         fast_pictures_ = fast.pictures;
-        s_->set_read_rate(fast.smallest * 2);
+        slow_rate_ = fast.smallest * 2;
+        s_->set_read_rate(slow_rate_);
     }
 
     bool play() {
@@ -432,6 +435,8 @@ class SlowTerminal : public ::testing::Test {
 
     std::unique_ptr<PtySession> s_;
     int fast_pictures_ = 0;
+    std::size_t slow_rate_ =
+        0;  // what the slow terminal takes a second (named for the play before)
 };
 
 TEST_F(SlowTerminal, DropsPicturesInsteadOfSlowingThePlay) {
@@ -443,6 +448,41 @@ TEST_F(SlowTerminal, DropsPicturesInsteadOfSlowingThePlay) {
     EXPECT_LE(slow.pictures, kPlayFrames / 2);
     EXPECT_GE(slow.pictures, 1);
     EXPECT_EQ(slow.cut_off, 0);
+}
+
+// Ctrl-Z in the middle of a picture: the terminal is given back at once, the picture cut
+// there is ended and dropped, and after fg the screen is drawn again; the rest of the cut
+// picture is never written, where it would show as text.
+TEST_F(SlowTerminal, SuspendingInTheMiddleOfAPictureDropsItsRest) {
+    ASSERT_NO_FATAL_FAILURE(start(false));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const long printed = s_->term().printed();
+        s_->send("p");
+        // In the middle of a picture: begun, not ended.
+        ASSERT_TRUE(s_->show_until([&] {
+            const std::string& out = s_->output();
+            const std::size_t begin = out.rfind("\x1bP");
+            return begin != std::string::npos && out.find('\x1b', begin + 2) == std::string::npos &&
+                   out.size() - begin > 1000;
+        })) << "attempt "
+            << attempt;
+        s_->send("\x1a");
+        ASSERT_TRUE(s_->wait_stopped()) << "attempt " << attempt;
+        s_->set_read_rate(0);
+        ASSERT_TRUE(s_->show_until([&] { return !s_->term().alt_screen(); }));
+        kill(s_->pid(), SIGCONT);
+        std::optional<std::string> line;
+        while ((line = s_->report_line()) && line->rfind("played ", 0) != 0) {
+        }
+        ASSERT_TRUE(line) << "attempt " << attempt;
+        ASSERT_TRUE(s_->show_until([&] { return s_->term().alt_screen(); }));
+        EXPECT_EQ(s_->term().printed(), printed)
+            << "picture data shown as text, attempt " << attempt;
+        s_->set_read_rate(slow_rate_);
+    }
+    s_->send("\x11");
+    EXPECT_EQ(s_->wait_exit(), 0);
+    s_->set_read_rate(0);
 }
 
 TEST_F(SlowTerminal, WritesEveryPictureWholeWhenTheTerminalIsNonBlocking) {
