@@ -435,8 +435,7 @@ class SlowTerminal : public ::testing::Test {
 
     std::unique_ptr<PtySession> s_;
     int fast_pictures_ = 0;
-    std::size_t slow_rate_ =
-        0;  // what the slow terminal takes a second (named for the play before)
+    std::size_t slow_rate_ = 0;  // bytes a second the slow terminal takes
 };
 
 TEST_F(SlowTerminal, DropsPicturesInsteadOfSlowingThePlay) {
