@@ -136,11 +136,22 @@ void FakeTerminal::clear(std::vector<Glyph>& grid) {
     std::fill(grid.begin(), grid.end(), blank);
 }
 
+void FakeTerminal::scroll_kept(int lines) {
+    std::vector<Kept> still;
+    for (Kept k : kept_) {
+        k.top -= lines;
+        k.bottom -= lines;
+        if (k.bottom >= 0) still.push_back(k);
+    }
+    kept_.swap(still);
+}
+
 void FakeTerminal::line_feed() {
     if (cy_ < rows_ - 1) {
         ++cy_;
         return;
     }
+    if (alt_) scroll_kept(1);
     auto& g = cells();
     std::copy(g.begin() + cols_, g.end(), g.begin());
     std::fill(g.end() - cols_, g.end(), Glyph{});
@@ -299,6 +310,15 @@ void FakeTerminal::csi(const std::string& params, char f) {
         case 'J':
             if (param(p, 0, 0) == 2) clear(cells());
             break;
+        case 'S': {
+            // Scroll up: the lines leave at the top, blank ones come in at the bottom.
+            const int n = std::min(param(p, 0, 1), rows_);
+            auto& g = cells();
+            std::copy(g.begin() + n * cols_, g.end(), g.begin());
+            std::fill(g.end() - n * cols_, g.end(), Glyph{});
+            if (alt_) scroll_kept(param(p, 0, 1));
+            break;
+        }
         case 'K':
             for (int x = cx_; x < cols_; ++x) cells()[cy_ * cols_ + x] = Glyph{};
             break;
@@ -437,6 +457,9 @@ void FakeTerminal::dcs(const std::string& body) {
         }
     }
     if (!pic.rgb.empty()) picture_log_.push_back(pic.rgb[0]);
+    if (alt_ && pic.height > 0) {
+        kept_.push_back({pic.row, pic.row + (pic.height + cell_height_ - 1) / cell_height_ - 1});
+    }
     sixel_ = std::move(pic);
     ++sixel_count_;
 }

@@ -71,6 +71,11 @@ class FakeTerminal {
     int sixel_count() const { return sixel_count_; }
     int kitty_count() const { return kitty_count_; }
     bool kitty_deleted() const { return kitty_deleted_; }
+    // The sixel images the terminal still keeps, as xterm does: every one it was sent, until
+    // it has scrolled off the screen entirely (clearing does not remove them), and each of
+    // them is drawn again whenever the screen is; cell_height tells how many rows one covers.
+    int kept_sixels() const { return static_cast<int>(kept_.size()); }
+    void set_cell_height(int pixels) { cell_height_ = pixels; }
     // Characters written to cells so far.
     long printed() const { return printed_; }
     // Sequences that came through tmux's passthrough.
@@ -122,6 +127,12 @@ class FakeTerminal {
     bool kitty_deleted_ = false;
     int passthroughs_ = 0;
     long printed_ = 0;
+    struct Kept {
+        int top, bottom;  // rows; may be above the screen
+    };
+    std::vector<Kept> kept_;
+    int cell_height_ = 20;
+    void scroll_kept(int lines);
     std::vector<std::uint32_t> picture_log_;
     int watch_col_ = -1, watch_row_ = -1;
     std::vector<Colour> watched_log_;

@@ -309,6 +309,41 @@ INSTANTIATE_TEST_SUITE_P(
                      Method::sixel, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// xterm keeps every sixel image it was sent until it has scrolled off the screen, and draws
+// each again with every change of the screen: after a sixel play the text screen, and after
+// the program a new one, were several times slower. Nothing is left behind.
+TEST(SixelImages, NoneIsLeftInTheTerminalAfterAPlayOrAtTheEnd) {
+    SessionOptions o;
+    o.env = {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}};
+    o.pixel_width = 80 * kCellWidth;
+    o.pixel_height = 25 * kCellHeight;
+    o.answers.da1 = "\x1b[?62;4;22c";
+    PtySession s({TERMINAL_DRIVER, "actions"}, o);
+    s.term().set_cell_height(kCellHeight);
+    auto line = s.report_line();
+    ASSERT_TRUE(line && line->rfind("screen ", 0) == 0);
+    auto expect_report = [&](const std::string& prefix) {
+        while ((line = s.report_line()) && line->rfind(prefix, 0) != 0) {
+        }
+        ASSERT_TRUE(line) << prefix;
+    };
+    for (int i = 1; i <= 3; ++i) {
+        s.send("g");
+        ASSERT_NO_FATAL_FAILURE(expect_report("frame "));
+        ASSERT_TRUE(s.show_until([&] { return s.term().sixel_count() >= i; }));
+    }
+    s.send("t");
+    ASSERT_NO_FATAL_FAILURE(expect_report("screen "));
+    EXPECT_TRUE(s.show_until([&] { return s.term().kept_sixels() == 0; }))
+        << s.term().kept_sixels() << " sixel images kept under the text screen";
+    s.send("g");
+    ASSERT_NO_FATAL_FAILURE(expect_report("frame "));
+    ASSERT_TRUE(s.show_until([&] { return s.term().sixel_count() >= 4; }));
+    s.send("\x11");
+    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_EQ(s.term().kept_sixels(), 0) << "sixel images kept after the end";
+}
+
 // A play once of four frames of 100 ms, as the FLI player plays it: the last frame is
 // presented and the text screen returns at once. Every frame reaches the terminal.
 class PlayOnce : public ::testing::TestWithParam<Method> {};

@@ -81,6 +81,13 @@ bool locale_is_utf8() {
     return plain.find("utf8") != std::string::npos;
 }
 
+// Scrolls every line off the screen. A terminal keeps a sixel image (and draws it again at
+// every change of the screen, which makes xterm slower with each one) until it has
+// scrolled off: clearing the screen does not remove it.
+std::string scroll_off(int rows) {
+    return "\x1b[" + std::to_string(rows) + "S";
+}
+
 bool environment_term_is(const char* name) {
     const char* v = std::getenv("TERM");
     return v != nullptr && std::string(v) == name;
@@ -117,6 +124,7 @@ class TerminalBackend final : public Backend {
     // What gives the terminal back: pictures deleted, the character set and colours reset.
     std::string leave() const {
         std::string s = method_ == GraphicsMethod::kitty ? picture_sequences(kKittyDelete) : "";
+        if (method_ == GraphicsMethod::sixel) s += scroll_off(1000);  // more rows than any
         if (!utf8_) s += kAsciiGraphics;
         return s + kLeave;
     }
@@ -145,6 +153,7 @@ class TerminalBackend final : public Backend {
     std::int64_t replies_until_ = 0;
     bool picture_valid_ = false;
     bool kitty_shown_ = false;
+    bool sixel_shown_ = false;  // sixel images may be on the screen
     std::uint64_t picture_version_ = 0;
     // The newest picture the terminal was too busy to take. A later picture replaces it;
     // the text screen does not: it is written before the text screen returns.
@@ -201,7 +210,7 @@ void TerminalBackend::probe() {
     passthrough_ =
         multiplexer_ == Multiplexer::tmux &&
         (method_ == GraphicsMethod::kitty || (method_ == GraphicsMethod::sixel && !has_sixel_));
-    if (method_ == GraphicsMethod::kitty) tty_session::set_leave(leave());
+    tty_session::set_leave(leave());
     update_size();
 }
 
@@ -292,6 +301,7 @@ void TerminalBackend::present_picture(const Vga& vga) {
         std::string image;
         append_sixel(image, vga, l.pixel_width, l.pixel_height);
         out_ += picture_sequences(image);
+        sixel_shown_ = true;
     }
     picture_valid_ = true;
     picture_version_ = vga.version();
@@ -316,6 +326,11 @@ void TerminalBackend::present() {
     }
     if (holding_ && vga.mode() != shown_mode_ && !too_small()) present_picture(held_);
     holding_ = false;
+    const bool redraw = too_small() ? !request_shown_ : vga.mode() != shown_mode_;
+    if (redraw && sixel_shown_) {
+        out_ += scroll_off(rows_);
+        sixel_shown_ = false;
+    }
     if (too_small()) {
         if (!request_shown_) {
             out_ += "\x1b[?25l" + clear_black(truecolor_);
