@@ -113,6 +113,7 @@ void FakeTerminal::resize(int cols, int rows) {
     rows_ = rows;
     main_cells_.assign(static_cast<std::size_t>(cols * rows), Glyph{});
     alt_cells_.assign(static_cast<std::size_t>(cols * rows), Glyph{});
+    clear_canvas();
     cx_ = std::min(cx_, cols - 1);
     cy_ = std::min(cy_, rows - 1);
     wrap_pending_ = false;
@@ -131,9 +132,15 @@ std::string FakeTerminal::row_text(int row) const {
 }
 
 void FakeTerminal::clear(std::vector<Glyph>& grid) {
+    clear_canvas();
     Glyph blank;
     blank.bg = pen_.bg;
     std::fill(grid.begin(), grid.end(), blank);
+}
+
+void FakeTerminal::clear_canvas() {
+    canvas_.assign(static_cast<std::size_t>(cols_ * cell_width_ * rows_ * cell_height_), 0);
+    sixel_area_ = {};
 }
 
 void FakeTerminal::scroll_kept(int lines) {
@@ -317,6 +324,7 @@ void FakeTerminal::csi(const std::string& params, char f) {
             std::copy(g.begin() + n * cols_, g.end(), g.begin());
             std::fill(g.end() - n * cols_, g.end(), Glyph{});
             if (alt_) scroll_kept(param(p, 0, 1));
+            clear_canvas();  // what the sixel tests look at is drawn anew after it
             break;
         }
         case 'K':
@@ -400,16 +408,20 @@ void FakeTerminal::dcs(const std::string& body) {
         if (px >= pic.width || py >= pic.height) {
             const int w = std::max(pic.width, px + 1), h = std::max(pic.height, py + 1);
             std::vector<std::uint32_t> grown(static_cast<std::size_t>(w * h), 0);
+            std::vector<std::uint8_t> grown_opaque(static_cast<std::size_t>(w * h), 0);
             for (int yy = 0; yy < pic.height; ++yy) {
                 for (int xx = 0; xx < pic.width; ++xx) {
                     grown[yy * w + xx] = pic.rgb[yy * pic.width + xx];
+                    grown_opaque[yy * w + xx] = pic.opaque[yy * pic.width + xx];
                 }
             }
             pic.rgb.swap(grown);
+            pic.opaque.swap(grown_opaque);
             pic.width = w;
             pic.height = h;
         }
         pic.rgb[py * pic.width + px] = rgb;
+        pic.opaque[py * pic.width + px] = 1;
     };
     std::size_t i = q + 1;
     auto read_numbers = [&body, &i]() {
@@ -427,7 +439,9 @@ void FakeTerminal::dcs(const std::string& body) {
                 pic.width = 0;
                 pic.height = 0;
                 pic.rgb.clear();
+                pic.opaque.clear();
                 plot(r[2] - 1, r[3] - 1, 0);
+                pic.opaque.back() = 0;
             }
         } else if (c == '#') {
             std::vector<int> r = read_numbers();
@@ -457,6 +471,29 @@ void FakeTerminal::dcs(const std::string& body) {
         }
     }
     if (!pic.rgb.empty()) picture_log_.push_back(pic.rgb[0]);
+    // Drawn over the screen's pixels where it gives colours; the rest shows through.
+    const int screen_w = cols_ * cell_width_, screen_h = rows_ * cell_height_;
+    const int ox = pic.col * cell_width_, oy = pic.row * cell_height_;
+    for (int y = 0; y < pic.height && oy + y < screen_h; ++y) {
+        for (int x = 0; x < pic.width && ox + x < screen_w; ++x) {
+            if (pic.opaque[y * pic.width + x]) {
+                canvas_[(oy + y) * screen_w + ox + x] = pic.rgb[y * pic.width + x];
+            }
+        }
+    }
+    if (pic.width > 0 && pic.height > 0) {
+        PixelArea& a = sixel_area_;
+        if (a.width == 0) {
+            a = {ox, oy, pic.width, pic.height};
+        } else {
+            const int x1 = std::max(a.x + a.width, ox + pic.width);
+            const int y1 = std::max(a.y + a.height, oy + pic.height);
+            a.x = std::min(a.x, ox);
+            a.y = std::min(a.y, oy);
+            a.width = x1 - a.x;
+            a.height = y1 - a.y;
+        }
+    }
     if (alt_ && pic.height > 0) {
         kept_.push_back({pic.row, pic.row + (pic.height + cell_height_ - 1) / cell_height_ - 1});
     }

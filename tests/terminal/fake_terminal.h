@@ -29,6 +29,7 @@ struct Picture {
     int width = 0, height = 0;           // pixels as sent
     int cells_wide = 0, cells_high = 0;  // kitty: the area it is shown on (0: its own size)
     std::vector<std::uint32_t> rgb;      // 0xRRGGBB, width x height
+    std::vector<std::uint8_t> opaque;    // sixel: the pixel was given a colour
 };
 
 // What the terminal answers to the queries. Fixed before the program starts: it asks as it
@@ -71,11 +72,24 @@ class FakeTerminal {
     int sixel_count() const { return sixel_count_; }
     int kitty_count() const { return kitty_count_; }
     bool kitty_deleted() const { return kitty_deleted_; }
+    // The screen's pixels as the sixel images drawn since it was last cleared make them, each
+    // placed at the cell it was sent at (cells of cell_width x cell_height pixels), and the
+    // smallest rectangle that holds them all.
+    struct PixelArea {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    PixelArea sixel_area() const { return sixel_area_; }
+    std::uint32_t sixel_pixel(int x, int y) const { return canvas_[y * cols_ * cell_width_ + x]; }
+    void set_cell_size(int width, int height) {
+        cell_width_ = width;
+        cell_height_ = height;
+        clear_canvas();
+    }
+
     // The sixel images the terminal still keeps, as xterm does: every one it was sent, until
     // it has scrolled off the screen entirely (clearing does not remove them), and each of
     // them is drawn again whenever the screen is; cell_height tells how many rows one covers.
     int kept_sixels() const { return static_cast<int>(kept_.size()); }
-    void set_cell_height(int pixels) { cell_height_ = pixels; }
     // Characters written to cells so far.
     long printed() const { return printed_; }
     // Sequences that came through tmux's passthrough.
@@ -131,7 +145,10 @@ class FakeTerminal {
         int top, bottom;  // rows; may be above the screen
     };
     std::vector<Kept> kept_;
-    int cell_height_ = 20;
+    int cell_width_ = 10, cell_height_ = 20;
+    std::vector<std::uint32_t> canvas_;
+    PixelArea sixel_area_;
+    void clear_canvas();
     void scroll_kept(int lines);
     std::vector<std::uint32_t> picture_log_;
     int watch_col_ = -1, watch_row_ = -1;

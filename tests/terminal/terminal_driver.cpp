@@ -94,6 +94,32 @@ void draw_stripes(platform::Vga& vga, unsigned seed) {
     vga.changed();
 }
 
+// Busy content that moves a little: a box going over a background of 64 colours, the
+// palette the same in every frame, as a FLIC delta makes it.
+void draw_busy(platform::Vga& vga, unsigned n) {
+    if (vga.mode() != platform::Vga::kGraphicsMode) vga.set_mode(platform::Vga::kGraphicsMode);
+    for (int i = 0; i < 64; ++i) {
+        vga.palette()[i * 3] = static_cast<std::uint8_t>(i);
+        vga.palette()[i * 3 + 1] = static_cast<std::uint8_t>((i * 5) % 64);
+        vga.palette()[i * 3 + 2] = static_cast<std::uint8_t>(63 - i);
+    }
+    vga.palette()[64 * 3] = 63;
+    vga.palette()[64 * 3 + 1] = 63;
+    vga.palette()[64 * 3 + 2] = 0;
+    for (int y = 0; y < platform::Vga::kHeight; ++y) {
+        for (int x = 0; x < platform::Vga::kWidth; ++x) {
+            vga.pixels()[y * platform::Vga::kWidth + x] =
+                static_cast<std::uint8_t>((x / 3 + y / 3 + (x * y) / 97) % 64);
+        }
+    }
+    const int bx = static_cast<int>(n * 7) % (platform::Vga::kWidth - 40);
+    const int by = static_cast<int>(n * 5) % (platform::Vga::kHeight - 40);
+    for (int y = by; y < by + 40; ++y) {
+        for (int x = bx; x < bx + 40; ++x) vga.pixels()[y * platform::Vga::kWidth + x] = 64;
+    }
+    vga.changed();
+}
+
 // "frame", the palette's 768 components and the 64000 pixels, in hex.
 std::string frame_dump(const platform::Vga& vga) {
     static const char* hex = "0123456789abcdef";
@@ -178,6 +204,10 @@ bool act(platform::Platform& m, int key, unsigned& step) {
             return true;
         case 'p':
             play(m, step);
+            return true;
+        case 'm':
+            draw_busy(m.vga, ++step);
+            report(frame_dump(m.vga));
             return true;
         case 'o':
             play_once(m);

@@ -66,15 +66,18 @@ void expect_four_by_three(int width, int height, int cell, const char* what) {
     EXPECT_LE(std::abs(width * 3 - height * 4), 4 * cell) << what << " " << width << "x" << height;
 }
 
+// The sixel pictures as the screen's pixels show them, all of them together: after the
+// first, only what changed is sent.
 std::string sixel_difference(const FakeTerminal& t, const Frame& f) {
-    const Picture& p = t.last_sixel();
     if (t.sixel_count() == 0) return "no sixel image";
-    if (p.width > t.cols() * kCellWidth || p.height > (t.rows() - 1) * kCellHeight) {
+    const FakeTerminal::PixelArea a = t.sixel_area();
+    if (a.x + a.width > t.cols() * kCellWidth || a.y + a.height > (t.rows() - 1) * kCellHeight) {
         return "too large";
     }
     std::string diff;
     for_block_middles([&](int x, int y) {
-        const std::uint32_t shown = p.rgb[(y * p.height / 200) * p.width + x * p.width / 320];
+        const std::uint32_t shown =
+            t.sixel_pixel(a.x + x * a.width / 320, a.y + y * a.height / 200);
         if (diff.empty() && !near(shown, f.rgb(x, y), 2)) diff = "pixel " + std::to_string(x);
     });
     return diff;
@@ -247,7 +250,7 @@ TEST_P(TerminalGraphics, ShowsTheFramebufferWithTheMethodChosenAndTheTextScreenA
     EXPECT_EQ(s.term().kitty_count() > 0, c.shown == Method::kitty);
     switch (c.shown) {
         case Method::sixel: {
-            const Picture& p = s.term().last_sixel();
+            const FakeTerminal::PixelArea p = s.term().sixel_area();
             expect_four_by_three(p.width, p.height, 6, "sixel");
             EXPECT_GE(p.height, 23 * kCellHeight - 6) << "not the largest that fits";
             break;
@@ -309,6 +312,53 @@ INSTANTIATE_TEST_SUITE_P(
                      Method::sixel, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A box moving over a still background: after the first picture only the cells that changed
+// are sent, and the screen's pixels are still the framebuffer's, every one of them.
+TEST(SixelChanges, OnlyWhatChangedIsSentAndThePictureStaysExact) {
+    SessionOptions o;
+    o.env = {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}};
+    o.pixel_width = 80 * kCellWidth;
+    o.pixel_height = 25 * kCellHeight;
+    o.answers.da1 = "\x1b[?62;4;22c";
+    PtySession s({TERMINAL_DRIVER, "actions"}, o);
+    s.term().set_cell_size(kCellWidth, kCellHeight);
+    auto line = s.report_line();
+    ASSERT_TRUE(line && line->rfind("screen ", 0) == 0);
+    std::size_t first_bytes = 0, later_bytes = 0;
+    FakeTerminal::PixelArea area;
+    for (int frame = 0; frame < 12; ++frame) {
+        const std::size_t before = s.output().size();
+        const int pictures = s.term().sixel_count();
+        s.send("m");
+        while ((line = s.report_line()) && line->rfind("frame ", 0) != 0) {
+        }
+        ASSERT_TRUE(line);
+        const Frame f = parse_frame(*line);
+        ASSERT_TRUE(s.show_until([&] { return s.term().sixel_count() > pictures; }));
+        if (frame == 0) area = s.term().sixel_area();
+        const FakeTerminal::PixelArea a = area;
+        std::string diff;
+        ASSERT_TRUE(s.show_until([&] {
+            diff.clear();
+            for (int y = 0; y < a.height && diff.empty(); ++y) {
+                for (int x = 0; x < a.width; ++x) {
+                    const std::uint32_t want = f.rgb(x * 320 / a.width, y * 200 / a.height);
+                    if (!near(s.term().sixel_pixel(a.x + x, a.y + y), want, 2)) {
+                        diff = "frame " + std::to_string(frame) + ": pixel " + std::to_string(x) +
+                               "," + std::to_string(y);
+                        break;
+                    }
+                }
+            }
+            return diff.empty();
+        })) << diff;
+        (frame == 0 ? first_bytes : later_bytes) += s.output().size() - before;
+    }
+    EXPECT_LT(later_bytes / 11, first_bytes / 5) << "bytes of a change against a whole picture";
+    s.send("\x11");
+    EXPECT_EQ(s.wait_exit(), 0);
+}
+
 // xterm keeps every sixel image it was sent until it has scrolled off the screen, and draws
 // each again with every change of the screen: after a sixel play the text screen, and after
 // the program a new one, were several times slower. Nothing is left behind.
@@ -319,7 +369,7 @@ TEST(SixelImages, NoneIsLeftInTheTerminalAfterAPlayOrAtTheEnd) {
     o.pixel_height = 25 * kCellHeight;
     o.answers.da1 = "\x1b[?62;4;22c";
     PtySession s({TERMINAL_DRIVER, "actions"}, o);
-    s.term().set_cell_height(kCellHeight);
+    s.term().set_cell_size(kCellWidth, kCellHeight);
     auto line = s.report_line();
     ASSERT_TRUE(line && line->rfind("screen ", 0) == 0);
     auto expect_report = [&](const std::string& prefix) {

@@ -36,6 +36,26 @@ std::string tmux_passthrough(std::string_view sequences) {
     return out;
 }
 
+std::string strings_through_tmux(std::string_view s) {
+    std::string out;
+    std::size_t pos = 0;
+    for (;;) {
+        std::size_t begin = s.find('\x1b', pos);
+        while (begin != std::string_view::npos && begin + 1 < s.size() && s[begin + 1] != 'P' &&
+               s[begin + 1] != '_') {
+            begin = s.find('\x1b', begin + 1);
+        }
+        if (begin == std::string_view::npos || begin + 1 >= s.size()) break;
+        const std::size_t end = s.find("\x1b\\", begin + 2);
+        if (end == std::string_view::npos) break;
+        out.append(s.substr(pos, begin - pos));
+        out += tmux_passthrough(s.substr(begin, end + 2 - begin));
+        pos = end + 2;
+    }
+    out.append(s.substr(pos));
+    return out;
+}
+
 std::string without_apc(std::string_view s) {
     std::string out;
     std::size_t pos = 0;

@@ -18,6 +18,10 @@ Multiplexer multiplexer_from_environment();
 // hands them to the terminal outside. Where tmux does not allow passthrough it drops them.
 std::string tmux_passthrough(std::string_view sequences);
 
+// Every DCS and APC string of a series of sequences (a picture and its cursor moves) put
+// through tmux's passthrough one by one; the rest is left for tmux itself.
+std::string strings_through_tmux(std::string_view sequences);
+
 // Removes every APC string from a series of sequences.
 std::string without_apc(std::string_view sequences);
 

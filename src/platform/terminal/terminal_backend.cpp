@@ -26,6 +26,7 @@
 #include "platform/terminal/narrow_glyphs.h"
 #include "platform/terminal/picture_encoders.h"
 #include "platform/terminal/picture_layout.h"
+#include "platform/terminal/sixel_renderer.h"
 #include "platform/terminal/terminal_output.h"
 #include "platform/terminal/text_renderer.h"
 #include "platform/terminal/tty_session.h"
@@ -130,7 +131,7 @@ class TerminalBackend final : public Backend {
     }
     // Sequences of a picture protocol, through tmux where it is in between.
     std::string picture_sequences(std::string_view s) const {
-        return passthrough_ ? tmux_passthrough(s) : std::string(s);
+        return passthrough_ ? strings_through_tmux(s) : std::string(s);
     }
     bool too_small() const { return cols_ < TextScreen::kColumns || rows_ < TextScreen::kRows; }
     void invalidate_all();
@@ -146,6 +147,7 @@ class TerminalBackend final : public Backend {
     bool open_ = false;
     TextRenderer text_;
     BlockRenderer blocks_;
+    SixelRenderer sixel_;
     GraphicsMethod method_ = GraphicsMethod::blocks;
     CellSize cell_;           // from the terminal's size, else from its answer
     CellSize answered_cell_;  // its answer to the cell size query
@@ -270,6 +272,7 @@ void TerminalBackend::update_size() {
 void TerminalBackend::invalidate_all() {
     text_.invalidate();
     blocks_.invalidate();
+    sixel_.invalidate();
     picture_valid_ = false;
     request_shown_ = false;
     shown_mode_ = -1;
@@ -284,22 +287,11 @@ void TerminalBackend::present_picture(const Vga& vga) {
         append_cursor_position(out_, l.col, l.row);
         std::string image;
         append_kitty(image, vga, l.cols, l.rows);
-        if (passthrough_) {
-            // One escape sequence at a time, as the protocol sends it in pieces.
-            for (std::size_t at = 0; at < image.size();) {
-                const std::size_t end = image.find("\x1b\\", at) + 2;
-                out_ += tmux_passthrough(std::string_view(image).substr(at, end - at));
-                at = end;
-            }
-        } else {
-            out_ += image;
-        }
+        out_ += picture_sequences(image);
         kitty_shown_ = true;
     } else {
-        const PictureLayout l = fit_pixels(cols_, rows_, cell_);
-        append_cursor_position(out_, l.col, l.row);
         std::string image;
-        append_sixel(image, vga, l.pixel_width, l.pixel_height);
+        sixel_.render(vga, fit_pixels(cols_, rows_, cell_), cell_, image);
         out_ += picture_sequences(image);
         sixel_shown_ = true;
     }
@@ -353,6 +345,7 @@ void TerminalBackend::present() {
             }
             text_.invalidate();
             blocks_.invalidate();
+            sixel_.invalidate();
             picture_valid_ = false;
             if (mode == Vga::kGraphicsMode) out_ += "\x1b[?25l" + clear_black(truecolor_);
             shown_mode_ = mode;
