@@ -4,6 +4,7 @@
 //
 //   terminal_driver keys [options] FD     reports every key; Ctrl-Q ends with status 0
 //   terminal_driver actions [options] FD  keys also act (see act() below)
+//   terminal_driver busy [options] FD     plays busy content at 70 frames a second, then ends
 //
 // Options: --graphics=sixel|kitty|blocks, --probe-timeout=MS (default 10 s here, so that
 // a loaded machine never misses the fake terminal's answers).
@@ -173,6 +174,20 @@ void play_once(platform::Platform& m) {
     report("played once");
 }
 
+// The busy scenario: a play of busy content at 70 frames a second, as a player times it.
+constexpr int kBusyFrames = 210;
+
+void play_busy(platform::Platform& m) {
+    const std::int64_t start = m.now_ms();
+    for (int i = 0; i < kBusyFrames; ++i) {
+        draw_busy(m.vga, static_cast<unsigned>(i));
+        m.present();
+        m.wait_for_key_until(start + (i + 1) * 1000 / 70);
+    }
+    report("played " + std::to_string(kBusyFrames) + " frames in " +
+           std::to_string(m.now_ms() - start) + " ms");
+}
+
 // What a key does in the actions scenario; false ends the run.
 bool act(platform::Platform& m, int key, unsigned& step) {
     switch (key) {
@@ -231,7 +246,7 @@ bool act(platform::Platform& m, int key, unsigned& step) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: terminal_driver keys|actions [--graphics=M] FD\n");
+        std::fprintf(stderr, "usage: terminal_driver keys|actions|busy [--graphics=M] FD\n");
         return 2;
     }
     const std::string scenario = argv[1];
@@ -255,6 +270,11 @@ int main(int argc, char** argv) {
     try {
         machine.backend().open(machine);
         machine.screen.set_cursor_shape(0);
+        if (scenario == "busy") {
+            play_busy(machine);
+            machine.backend().close();
+            return 0;
+        }
         report(scenario == "actions" ? dump(machine.screen) : "ready");
         unsigned step = 0;
         for (;;) {
