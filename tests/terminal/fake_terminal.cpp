@@ -174,9 +174,11 @@ void FakeTerminal::put(char32_t ch) {
     Glyph& g = cells()[cy_ * cols_ + cx_];
     g = pen_;
     g.ch = ch;
+    // The colour the upper half of the cell shows, as half blocks draw it.
+    const Colour& upper = ch == U'▀' || ch == U'█' ? g.fg : g.bg;
     if (cx_ == watch_col_ && cy_ == watch_row_ &&
-        (watched_log_.empty() || !(watched_log_.back() == g.bg))) {
-        watched_log_.push_back(g.bg);
+        (watched_log_.empty() || !(watched_log_.back() == upper))) {
+        watched_log_.push_back(upper);
     }
     if (cx_ < cols_ - 1) {
         ++cx_;

@@ -97,7 +97,7 @@ class FakeTerminal {
 
     // The colour of the first pixel of every sixel and kitty image shown, in order.
     const std::vector<std::uint32_t>& picture_log() const { return picture_log_; }
-    // Keeps a log of the background colours written to one cell, each change once.
+    // Keeps a log of the colours one cell shows in its upper half, each change once.
     void watch_cell(int col, int row) {
         watch_col_ = col;
         watch_row_ = row;

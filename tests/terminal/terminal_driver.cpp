@@ -150,8 +150,10 @@ void play(platform::Platform& m, unsigned& step) {
 }
 
 // A play once, as the FLI player times it: each frame drawn and presented, then waited for
-// until its time, except the last, after which the text screen returns at once. Every
-// frame is one colour of its own (palette entry 1), so that a reader can tell them apart.
+// until its time, except the last, after which the text screen returns at once. The left
+// half of every frame is one colour of its own (palette entry 1), so that a reader can tell
+// them apart; the right half is 40 stripes of new colours, so that a frame is a large
+// picture.
 constexpr int kOnceFrames = 4;
 constexpr int kOnceFrameMs = 100;
 
@@ -163,8 +165,15 @@ void play_once(platform::Platform& m) {
         p[0] = static_cast<std::uint8_t>(10 * i);
         p[1] = static_cast<std::uint8_t>(63 - 10 * i);
         p[2] = static_cast<std::uint8_t>(5 * i);
-        std::fill(m.vga.pixels(), m.vga.pixels() + platform::Vga::kWidth * platform::Vga::kHeight,
-                  std::uint8_t{1});
+        std::mt19937 rng(static_cast<unsigned>(i));
+        for (int k = 6; k < 256 * 3; ++k)
+            m.vga.palette()[k] = static_cast<std::uint8_t>(rng() % 64);
+        for (int y = 0; y < platform::Vga::kHeight; ++y) {
+            for (int x = 0; x < platform::Vga::kWidth; ++x) {
+                m.vga.pixels()[y * platform::Vga::kWidth + x] =
+                    static_cast<std::uint8_t>(x < 160 ? 1 : 2 + (x - 160) / 4);
+            }
+        }
         m.vga.changed();
         m.present();
         if (i == kOnceFrames) break;

@@ -409,7 +409,7 @@ TEST_P(PlayOnce, EveryFrameReachesTheTerminal) {
                          : GetParam() == Method::kitty ? "--graphics=kitty"
                                                        : "--graphics=blocks";
     PtySession s({TERMINAL_DRIVER, "actions", option}, o);
-    s.term().watch_cell(40, 12);
+    s.term().watch_cell(20, 12);  // in the left half of the picture
     auto first = s.report_line();
     ASSERT_TRUE(first && first->rfind("screen ", 0) == 0);
     s.send("o");
@@ -567,6 +567,25 @@ TEST_F(SlowTerminal, SuspendingInTheMiddleOfAPictureDropsItsRest) {
     s_->send("\x11");
     EXPECT_EQ(s_->wait_exit(), 0);
     s_->set_read_rate(0);
+}
+
+// On a terminal too slow for the play, frames in between are left out, but not the last: it
+// is written before the text screen returns, though the terminal was busy when it came.
+TEST_F(SlowTerminal, LeavesFramesOutOfAPlayOnceButNotTheLast) {
+    ASSERT_NO_FATAL_FAILURE(start(false));
+    const std::size_t before = s_->term().picture_log().size();
+    s_->send("o");
+    std::optional<std::string> line;
+    while ((line = s_->report_line()) && *line != "played once") {
+    }
+    ASSERT_TRUE(line);
+    auto dac = [](int v) { return std::uint32_t((v << 2) | (v >> 4)); };
+    const std::uint32_t last = dac(40) << 16 | dac(23) << 8 | dac(20);
+    const std::vector<std::uint32_t>& log = s_->term().picture_log();
+    EXPECT_TRUE(s_->show_until([&] { return log.size() > before && near(log.back(), last, 2); }))
+        << "frame 4 did not come";
+    EXPECT_LT(log.size() - before, 4u) << "no frame was left out: not slow enough";
+    quit();
 }
 
 TEST_F(SlowTerminal, WritesEveryPictureWholeWhenTheTerminalIsNonBlocking) {
