@@ -96,6 +96,25 @@ std::string kitty_difference(const FakeTerminal& t, const Frame& f) {
     return {};
 }
 
+// A terminal of 80x25 cells of kCellWidth x kCellHeight pixels, in 24-bit colour, that
+// answers it has sixel graphics.
+SessionOptions sixel_terminal() {
+    SessionOptions o;
+    o.env = {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}};
+    o.pixel_width = 80 * kCellWidth;
+    o.pixel_height = 25 * kCellHeight;
+    o.answers.da1 = "\x1b[?62;4;22c";
+    return o;
+}
+
+// The next report that begins with prefix; nullopt when none comes.
+std::optional<std::string> next_report(PtySession& s, const std::string& prefix) {
+    std::optional<std::string> line;
+    while ((line = s.report_line()) && line->rfind(prefix, 0) != 0) {
+    }
+    return line;
+}
+
 struct BlockArea {
     int col = 0, row = 0, cols = 0, rows = 0;
 };
@@ -315,11 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A box moving over a still background: after the first picture only the cells that changed
 // are sent, and the screen's pixels are still the framebuffer's, every one of them.
 TEST(SixelChanges, OnlyWhatChangedIsSentAndThePictureStaysExact) {
-    SessionOptions o;
-    o.env = {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}};
-    o.pixel_width = 80 * kCellWidth;
-    o.pixel_height = 25 * kCellHeight;
-    o.answers.da1 = "\x1b[?62;4;22c";
+    SessionOptions o = sixel_terminal();
     PtySession s({TERMINAL_DRIVER, "actions"}, o);
     s.term().set_cell_size(kCellWidth, kCellHeight);
     auto line = s.report_line();
@@ -330,8 +345,7 @@ TEST(SixelChanges, OnlyWhatChangedIsSentAndThePictureStaysExact) {
         const std::size_t before = s.output().size();
         const int pictures = s.term().sixel_count();
         s.send("m");
-        while ((line = s.report_line()) && line->rfind("frame ", 0) != 0) {
-        }
+        line = next_report(s, "frame ");
         ASSERT_TRUE(line);
         const Frame f = parse_frame(*line);
         ASSERT_TRUE(s.show_until([&] { return s.term().sixel_count() > pictures; }));
@@ -363,31 +377,22 @@ TEST(SixelChanges, OnlyWhatChangedIsSentAndThePictureStaysExact) {
 // each again with every change of the screen: after a sixel play the text screen, and after
 // the program a new one, were several times slower. Nothing is left behind.
 TEST(SixelImages, NoneIsLeftInTheTerminalAfterAPlayOrAtTheEnd) {
-    SessionOptions o;
-    o.env = {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}};
-    o.pixel_width = 80 * kCellWidth;
-    o.pixel_height = 25 * kCellHeight;
-    o.answers.da1 = "\x1b[?62;4;22c";
+    SessionOptions o = sixel_terminal();
     PtySession s({TERMINAL_DRIVER, "actions"}, o);
     s.term().set_cell_size(kCellWidth, kCellHeight);
     auto line = s.report_line();
     ASSERT_TRUE(line && line->rfind("screen ", 0) == 0);
-    auto expect_report = [&](const std::string& prefix) {
-        while ((line = s.report_line()) && line->rfind(prefix, 0) != 0) {
-        }
-        ASSERT_TRUE(line) << prefix;
-    };
     for (int i = 1; i <= 3; ++i) {
         s.send("g");
-        ASSERT_NO_FATAL_FAILURE(expect_report("frame "));
+        ASSERT_TRUE(next_report(s, "frame "));
         ASSERT_TRUE(s.show_until([&] { return s.term().sixel_count() >= i; }));
     }
     s.send("t");
-    ASSERT_NO_FATAL_FAILURE(expect_report("screen "));
+    ASSERT_TRUE(next_report(s, "screen "));
     EXPECT_TRUE(s.show_until([&] { return s.term().kept_sixels() == 0; }))
         << s.term().kept_sixels() << " sixel images kept under the text screen";
     s.send("g");
-    ASSERT_NO_FATAL_FAILURE(expect_report("frame "));
+    ASSERT_TRUE(next_report(s, "frame "));
     ASSERT_TRUE(s.show_until([&] { return s.term().sixel_count() >= 4; }));
     s.send("\x11");
     EXPECT_EQ(s.wait_exit(), 0);
@@ -399,11 +404,7 @@ TEST(SixelImages, NoneIsLeftInTheTerminalAfterAPlayOrAtTheEnd) {
 class PlayOnce : public ::testing::TestWithParam<Method> {};
 
 TEST_P(PlayOnce, EveryFrameReachesTheTerminal) {
-    SessionOptions o;
-    o.env = {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}};
-    o.pixel_width = 80 * kCellWidth;
-    o.pixel_height = 25 * kCellHeight;
-    o.answers.da1 = "\x1b[?62;4;22c";
+    SessionOptions o = sixel_terminal();
     o.answers.kitty = true;
     const char* option = GetParam() == Method::sixel   ? "--graphics=sixel"
                          : GetParam() == Method::kitty ? "--graphics=kitty"
@@ -413,10 +414,7 @@ TEST_P(PlayOnce, EveryFrameReachesTheTerminal) {
     auto first = s.report_line();
     ASSERT_TRUE(first && first->rfind("screen ", 0) == 0);
     s.send("o");
-    std::optional<std::string> line;
-    while ((line = s.report_line()) && *line != "played once") {
-    }
-    ASSERT_TRUE(line);
+    ASSERT_TRUE(next_report(s, "played once"));
     s.send("\x11");
     EXPECT_EQ(s.wait_exit(), 0);
 
@@ -481,11 +479,7 @@ constexpr int kPlayFrames = 20;
 class SlowTerminal : public ::testing::Test {
   protected:
     void start(bool non_blocking) {
-        SessionOptions o;
-        o.env = {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}};
-        o.pixel_width = 80 * kCellWidth;
-        o.pixel_height = 25 * kCellHeight;
-        o.answers.da1 = "\x1b[?62;4;22c";
+        const SessionOptions o = sixel_terminal();
         s_ = std::make_unique<PtySession>(
             std::vector<std::string>{TERMINAL_DRIVER, "actions", "--graphics=sixel"}, o);
         auto first = s_->report_line();
@@ -555,10 +549,7 @@ TEST_F(SlowTerminal, SuspendingInTheMiddleOfAPictureDropsItsRest) {
         s_->set_read_rate(0);
         ASSERT_TRUE(s_->show_until([&] { return !s_->term().alt_screen(); }));
         kill(s_->pid(), SIGCONT);
-        std::optional<std::string> line;
-        while ((line = s_->report_line()) && line->rfind("played ", 0) != 0) {
-        }
-        ASSERT_TRUE(line) << "attempt " << attempt;
+        ASSERT_TRUE(next_report(*s_, "played ")) << "attempt " << attempt;
         ASSERT_TRUE(s_->show_until([&] { return s_->term().alt_screen(); }));
         EXPECT_EQ(s_->term().printed(), printed)
             << "picture data shown as text, attempt " << attempt;
@@ -575,10 +566,7 @@ TEST_F(SlowTerminal, LeavesFramesOutOfAPlayOnceButNotTheLast) {
     ASSERT_NO_FATAL_FAILURE(start(false));
     const std::size_t before = s_->term().picture_log().size();
     s_->send("o");
-    std::optional<std::string> line;
-    while ((line = s_->report_line()) && *line != "played once") {
-    }
-    ASSERT_TRUE(line);
+    ASSERT_TRUE(next_report(*s_, "played once"));
     auto dac = [](int v) { return std::uint32_t((v << 2) | (v >> 4)); };
     const std::uint32_t last = dac(40) << 16 | dac(23) << 8 | dac(20);
     const std::vector<std::uint32_t>& log = s_->term().picture_log();
