@@ -59,12 +59,12 @@ void give_back() {
 }
 
 void take_again() {
-    // Whatever was being written is cut off here: ended first, and never written on.
-    if (g_writing) write_all(g_state.out_fd, "\x1b\\", 2);
-    g_takeovers = g_takeovers + 1;
     tcsetattr(g_state.in_fd, TCSANOW, &g_state.raw);
     write_all(g_state.out_fd, g_state.enter, g_state.enter_size);
     g_resumed = 1;
+    // What was being written is cut off (the ESC of enter ends a picture's string): it is
+    // never written on.
+    g_takeovers = g_takeovers + 1;
     wake();
 }
 
