@@ -2,8 +2,6 @@
 
 #include <sstream>
 
-#include "platform/textscreen.h"
-
 namespace platform {
 
 namespace {
@@ -26,9 +24,8 @@ std::vector<std::string> wrap(const std::string& text, int width) {
 
 }  // namespace
 
-std::vector<std::string> enlarge_request(int cols, int rows) {
-    const std::string needed =
-        std::to_string(TextScreen::kColumns) + "x" + std::to_string(TextScreen::kRows);
+std::vector<std::string> enlarge_request(int cols, int rows, int need_cols, int need_rows) {
+    const std::string needed = std::to_string(need_cols) + "x" + std::to_string(need_rows);
     const std::string size = std::to_string(cols) + "x" + std::to_string(rows);
     const std::string forms[] = {
         "Please enlarge this terminal to at least " + needed + " (it is " + size + ").",

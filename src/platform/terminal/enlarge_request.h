@@ -8,7 +8,8 @@
 
 namespace platform {
 
-// The rows of the request for a terminal of cols x rows cells; none is wider than cols.
-std::vector<std::string> enlarge_request(int cols, int rows);
+// The rows of the request for a terminal of cols x rows cells that has to be at least
+// need_cols x need_rows; none is wider than cols.
+std::vector<std::string> enlarge_request(int cols, int rows, int need_cols, int need_rows);
 
 }  // namespace platform

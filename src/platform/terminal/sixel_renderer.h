@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/terminal/picture_encoders.h"
 #include "platform/terminal/picture_layout.h"
-#include "platform/vga.h"
 
 namespace platform {
 

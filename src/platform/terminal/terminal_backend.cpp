@@ -122,6 +122,7 @@ class TerminalBackend final : public Backend {
     void collect_input();
     void handle_events();
     void update_size();
+    void write_out(const std::string& bytes);
     // What gives the terminal back: pictures deleted, the character set and colours reset.
     std::string leave() const {
         std::string s = method_ == GraphicsMethod::kitty ? picture_sequences(kKittyDelete) : "";
@@ -187,9 +188,7 @@ void TerminalBackend::probe() {
         options_.graphics == GraphicsMethod::sixel || options_.graphics == GraphicsMethod::kitty ||
         (options_.graphics == GraphicsMethod::automatic && !environment_term_is("linux"));
     if (wanted) {
-        // Inside a multiplexer the kitty graphics query would become the pane's title.
-        output_.send(multiplexer_ == Multiplexer::none ? std::string(kProbe) : without_apc(kProbe));
-        output_.drain();
+        write_out(kProbe);
         parser_.set_expecting_replies(true);
         const std::int64_t until = now_ms() + options_.probe_timeout_ms;
         for (std::int64_t now = now_ms(); !answered_ && now < until; now = now_ms()) {
@@ -278,6 +277,13 @@ void TerminalBackend::invalidate_all() {
     shown_mode_ = -1;
 }
 
+void TerminalBackend::write_out(const std::string& bytes) {
+    // The start-up queries, whole before their answers are waited for. Inside a multiplexer
+    // an APC string among them (the kitty graphics query) would become the pane's title.
+    output_.send(multiplexer_ == Multiplexer::none ? bytes : without_apc(bytes));
+    output_.drain();
+}
+
 void TerminalBackend::present_picture(const Vga& vga) {
     if (picture_valid_ && vga.version() == picture_version_) return;
     if (method_ == GraphicsMethod::blocks) {
@@ -327,7 +333,8 @@ void TerminalBackend::present() {
         if (!request_shown_) {
             out_ += "\x1b[?25l" + clear_black(truecolor_);
             int row = 0;
-            for (const std::string& line : enlarge_request(cols_, rows_)) {
+            for (const std::string& line :
+                 enlarge_request(cols_, rows_, TextScreen::kColumns, TextScreen::kRows)) {
                 append_cursor_position(out_, 0, row++);
                 out_ += line;
             }
