@@ -334,8 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A box moving over a still background: after the first picture only the cells that changed
 // are sent, and the screen's pixels are still the framebuffer's, every one of them.
 TEST(SixelChanges, OnlyWhatChangedIsSentAndThePictureStaysExact) {
-    SessionOptions o = sixel_terminal();
-    PtySession s({TERMINAL_DRIVER, "actions"}, o);
+    PtySession s({TERMINAL_DRIVER, "actions"}, sixel_terminal());
     s.term().set_cell_size(kCellWidth, kCellHeight);
     auto line = s.report_line();
     ASSERT_TRUE(line && line->rfind("screen ", 0) == 0);
@@ -377,8 +376,7 @@ TEST(SixelChanges, OnlyWhatChangedIsSentAndThePictureStaysExact) {
 // each again with every change of the screen: after a sixel play the text screen, and after
 // the program a new one, were several times slower. Nothing is left behind.
 TEST(SixelImages, NoneIsLeftInTheTerminalAfterAPlayOrAtTheEnd) {
-    SessionOptions o = sixel_terminal();
-    PtySession s({TERMINAL_DRIVER, "actions"}, o);
+    PtySession s({TERMINAL_DRIVER, "actions"}, sixel_terminal());
     s.term().set_cell_size(kCellWidth, kCellHeight);
     auto line = s.report_line();
     ASSERT_TRUE(line && line->rfind("screen ", 0) == 0);
