@@ -10,6 +10,7 @@
 #include "platform/terminal/block_renderer.h"
 #include "platform/terminal/picture_encoders.h"
 #include "platform/terminal/picture_layout.h"
+#include "platform/terminal/sixel_renderer.h"
 
 namespace {
 
@@ -56,7 +57,15 @@ void run(benchmark::State& state, Present present) {
     state.counters["bytes"] = static_cast<double>(bytes) / static_cast<double>(frames);
 }
 
+// What the backend sends: the cells that changed since the last frame.
 void BM_FrameSixel(benchmark::State& state) {
+    const auto l = platform::fit_pixels(kCols, kRows, kCell);
+    platform::SixelRenderer renderer;
+    run(state, [&](const Vga& vga, std::string& out) { renderer.render(vga, l, kCell, out); });
+}
+
+// A whole picture, as after a palette change.
+void BM_FrameSixelWhole(benchmark::State& state) {
     const auto l = platform::fit_pixels(kCols, kRows, kCell);
     run(state, [&](const Vga& vga, std::string& out) {
         platform::append_sixel(out, vga, l.pixel_width, l.pixel_height);
@@ -72,7 +81,7 @@ void BM_FrameKitty(benchmark::State& state) {
 
 void blocks(benchmark::State& state, platform::ColourDepth depth) {
     const auto l = platform::fit_cells(kCols, kRows, kCell);
-    platform::BlockRenderer renderer(depth);
+    platform::BlockRenderer renderer(depth, true);
     run(state, [&](const Vga& vga, std::string& out) { renderer.render(vga, l, kCols, out); });
 }
 
@@ -84,6 +93,7 @@ void BM_FrameBlocks256(benchmark::State& s) {
 }
 
 BENCHMARK(BM_FrameSixel);
+BENCHMARK(BM_FrameSixelWhole);
 BENCHMARK(BM_FrameKitty);
 BENCHMARK(BM_FrameBlocksTruecolor);
 BENCHMARK(BM_FrameBlocks256);

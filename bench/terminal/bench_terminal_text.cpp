@@ -45,7 +45,7 @@ TextScreen main_screen() {
 
 void run(benchmark::State& state, bool truecolor, bool full) {
     TextScreen screen = main_screen();
-    platform::TextRenderer renderer(truecolor);
+    platform::TextRenderer renderer(truecolor, true);
     std::string out;
     renderer.render(screen, 0, 0, out);
     int row = 1;

@@ -99,6 +99,13 @@ std::map<std::string, std::string> kitty_keys(const std::string& control) {
     return keys;
 }
 
+// What a VT100 shows for a character of the DEC special graphics set.
+char32_t dec_special_graphic(char c) {
+    static const char32_t kGraphics[] = U"◆▒␉␌␍␊°±␤␋┘┐┌└┼⎺⎻─⎼⎽├┤┴┬│≤≥π≠£·";
+    const auto b = static_cast<unsigned char>(c);
+    return b >= 0x60 && b <= 0x7E ? kGraphics[b - 0x60] : b;
+}
+
 }  // namespace
 
 void FakeTerminal::resize(int cols, int rows) {
@@ -106,6 +113,7 @@ void FakeTerminal::resize(int cols, int rows) {
     rows_ = rows;
     main_cells_.assign(static_cast<std::size_t>(cols * rows), Glyph{});
     alt_cells_.assign(static_cast<std::size_t>(cols * rows), Glyph{});
+    clear_canvas();
     cx_ = std::min(cx_, cols - 1);
     cy_ = std::min(cy_, rows - 1);
     wrap_pending_ = false;
@@ -124,9 +132,25 @@ std::string FakeTerminal::row_text(int row) const {
 }
 
 void FakeTerminal::clear(std::vector<Glyph>& grid) {
+    clear_canvas();
     Glyph blank;
     blank.bg = pen_.bg;
     std::fill(grid.begin(), grid.end(), blank);
+}
+
+void FakeTerminal::clear_canvas() {
+    canvas_.assign(static_cast<std::size_t>(cols_ * cell_width_ * rows_ * cell_height_), 0);
+    sixel_area_ = {};
+}
+
+void FakeTerminal::scroll_kept(int lines) {
+    std::vector<Kept> still;
+    for (Kept k : kept_) {
+        k.top -= lines;
+        k.bottom -= lines;
+        if (k.bottom >= 0) still.push_back(k);
+    }
+    kept_.swap(still);
 }
 
 void FakeTerminal::line_feed() {
@@ -134,12 +158,14 @@ void FakeTerminal::line_feed() {
         ++cy_;
         return;
     }
+    if (alt_) scroll_kept(1);
     auto& g = cells();
     std::copy(g.begin() + cols_, g.end(), g.begin());
     std::fill(g.end() - cols_, g.end(), Glyph{});
 }
 
 void FakeTerminal::put(char32_t ch) {
+    ++printed_;
     if (wrap_pending_) {
         wrap_pending_ = false;
         cx_ = 0;
@@ -148,6 +174,12 @@ void FakeTerminal::put(char32_t ch) {
     Glyph& g = cells()[cy_ * cols_ + cx_];
     g = pen_;
     g.ch = ch;
+    // The colour the upper half of the cell shows, as half blocks draw it.
+    const Colour& upper = ch == U'▀' || ch == U'█' ? g.fg : g.bg;
+    if (cx_ == watch_col_ && cy_ == watch_row_ &&
+        (watched_log_.empty() || !(watched_log_.back() == upper))) {
+        watched_log_.push_back(upper);
+    }
     if (cx_ < cols_ - 1) {
         ++cx_;
     } else {
@@ -185,19 +217,25 @@ void FakeTerminal::feed(const std::string& bytes) {
                     if (cx_ > 0) --cx_;
                     wrap_pending_ = false;
                 } else if (b >= 0x20) {
-                    put(b);
+                    put(dec_graphics_ ? dec_special_graphic(c) : b);
                 }
                 break;
             case State::esc:
                 seq_.clear();
                 if (c == '[') {
                     state_ = State::csi;
+                } else if (c == '(') {
+                    state_ = State::charset;
                 } else if (c == 'P' || c == '_' || c == ']') {
                     state_ = State::str;
                     str_kind_ = c;
                 } else {
                     state_ = State::ground;  // ESC \ and the like: nothing to show
                 }
+                break;
+            case State::charset:
+                dec_graphics_ = c == '0';
+                state_ = State::ground;
                 break;
             case State::csi:
                 if (b >= 0x40 && b <= 0x7E) {
@@ -218,6 +256,11 @@ void FakeTerminal::feed(const std::string& bytes) {
                 }
                 break;
             case State::str_esc:
+                if (b == 0x1B && str_kind_ == 'P' && seq_.rfind("tmux;", 0) == 0) {
+                    seq_ += "\x1b\x1b";  // an ESC doubled for tmux, inside its passthrough
+                    state_ = State::str;
+                    break;
+                }
                 state_ = State::ground;
                 if (str_kind_ == 'P') dcs(seq_);
                 if (str_kind_ == '_') apc(seq_);
@@ -296,6 +339,16 @@ void FakeTerminal::csi(const std::string& params, char f) {
         case 'J':
             if (param(p, 0, 0) == 2) clear(cells());
             break;
+        case 'S': {
+            // Scroll up: the lines leave at the top, blank ones come in at the bottom.
+            const int n = std::min(param(p, 0, 1), rows_);
+            auto& g = cells();
+            std::copy(g.begin() + n * cols_, g.end(), g.begin());
+            std::fill(g.end() - n * cols_, g.end(), Glyph{});
+            if (alt_) scroll_kept(param(p, 0, 1));
+            clear_canvas();  // what the sixel tests look at is drawn anew after it
+            break;
+        }
         case 'K':
             for (int x = cx_; x < cols_; ++x) cells()[cy_ * cols_ + x] = Glyph{};
             break;
@@ -354,6 +407,17 @@ void FakeTerminal::sgr(const std::vector<int>& p) {
 }
 
 void FakeTerminal::dcs(const std::string& body) {
+    if (body.rfind("tmux;", 0) == 0) {
+        // tmux's passthrough, as tmux hands it to the terminal: every doubled ESC once.
+        std::string inner;
+        for (std::size_t i = 5; i < body.size(); ++i) {
+            inner += body[i];
+            if (body[i] == '\x1b' && i + 1 < body.size() && body[i + 1] == '\x1b') ++i;
+        }
+        ++passthroughs_;
+        feed(inner);
+        return;
+    }
     const std::size_t q = body.find('q');
     if (q == std::string::npos) return;
     Picture pic;
@@ -366,16 +430,20 @@ void FakeTerminal::dcs(const std::string& body) {
         if (px >= pic.width || py >= pic.height) {
             const int w = std::max(pic.width, px + 1), h = std::max(pic.height, py + 1);
             std::vector<std::uint32_t> grown(static_cast<std::size_t>(w * h), 0);
+            std::vector<std::uint8_t> grown_opaque(static_cast<std::size_t>(w * h), 0);
             for (int yy = 0; yy < pic.height; ++yy) {
                 for (int xx = 0; xx < pic.width; ++xx) {
                     grown[yy * w + xx] = pic.rgb[yy * pic.width + xx];
+                    grown_opaque[yy * w + xx] = pic.opaque[yy * pic.width + xx];
                 }
             }
             pic.rgb.swap(grown);
+            pic.opaque.swap(grown_opaque);
             pic.width = w;
             pic.height = h;
         }
         pic.rgb[py * pic.width + px] = rgb;
+        pic.opaque[py * pic.width + px] = 1;
     };
     std::size_t i = q + 1;
     auto read_numbers = [&body, &i]() {
@@ -393,7 +461,9 @@ void FakeTerminal::dcs(const std::string& body) {
                 pic.width = 0;
                 pic.height = 0;
                 pic.rgb.clear();
+                pic.opaque.clear();
                 plot(r[2] - 1, r[3] - 1, 0);
+                pic.opaque.back() = 0;
             }
         } else if (c == '#') {
             std::vector<int> r = read_numbers();
@@ -421,6 +491,33 @@ void FakeTerminal::dcs(const std::string& body) {
             }
             ++x;
         }
+    }
+    if (!pic.rgb.empty()) picture_log_.push_back(pic.rgb[0]);
+    // Drawn over the screen's pixels where it gives colours; the rest shows through.
+    const int screen_w = cols_ * cell_width_, screen_h = rows_ * cell_height_;
+    const int ox = pic.col * cell_width_, oy = pic.row * cell_height_;
+    for (int y = 0; y < pic.height && oy + y < screen_h; ++y) {
+        for (int x = 0; x < pic.width && ox + x < screen_w; ++x) {
+            if (pic.opaque[y * pic.width + x]) {
+                canvas_[(oy + y) * screen_w + ox + x] = pic.rgb[y * pic.width + x];
+            }
+        }
+    }
+    if (pic.width > 0 && pic.height > 0) {
+        PixelArea& a = sixel_area_;
+        if (a.width == 0) {
+            a = {ox, oy, pic.width, pic.height};
+        } else {
+            const int x1 = std::max(a.x + a.width, ox + pic.width);
+            const int y1 = std::max(a.y + a.height, oy + pic.height);
+            a.x = std::min(a.x, ox);
+            a.y = std::min(a.y, oy);
+            a.width = x1 - a.x;
+            a.height = y1 - a.y;
+        }
+    }
+    if (alt_ && pic.height > 0) {
+        kept_.push_back({pic.row, pic.row + (pic.height + cell_height_ - 1) / cell_height_ - 1});
     }
     sixel_ = std::move(pic);
     ++sixel_count_;
@@ -471,6 +568,7 @@ void FakeTerminal::apc(const std::string& body) {
         const auto* px = reinterpret_cast<const unsigned char*>(data.data()) + k * bpp;
         pic.rgb[k] = std::uint32_t(px[0]) << 16 | std::uint32_t(px[1]) << 8 | px[2];
     }
+    if (!pic.rgb.empty()) picture_log_.push_back(pic.rgb[0]);
     kitty_ = std::move(pic);
     ++kitty_count_;
 }

@@ -29,6 +29,7 @@ struct Picture {
     int width = 0, height = 0;           // pixels as sent
     int cells_wide = 0, cells_high = 0;  // kitty: the area it is shown on (0: its own size)
     std::vector<std::uint32_t> rgb;      // 0xRRGGBB, width x height
+    std::vector<std::uint8_t> opaque;    // sixel: the pixel was given a colour
 };
 
 // What the terminal answers to the queries. Fixed before the program starts: it asks as it
@@ -60,6 +61,9 @@ class FakeTerminal {
     int cursor_row() const { return cy_; }
     bool cursor_visible() const { return cursor_visible_; }
     bool alt_screen() const { return alt_; }
+    bool dec_graphics() const { return dec_graphics_; }
+    // The colours and attributes the terminal writes in now.
+    const Glyph& pen() const { return pen_; }
     int bells() const { return bells_; }
     // The kitty keyboard protocol's flags in force: the top of its stack of modes (one
     // stack for both screens, so that a mode left on shows on either).
@@ -72,6 +76,37 @@ class FakeTerminal {
     int sixel_count() const { return sixel_count_; }
     int kitty_count() const { return kitty_count_; }
     bool kitty_deleted() const { return kitty_deleted_; }
+    // The screen's pixels as the sixel images drawn since it was last cleared make them, each
+    // placed at the cell it was sent at (cells of cell_width x cell_height pixels), and the
+    // smallest rectangle that holds them all.
+    struct PixelArea {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    PixelArea sixel_area() const { return sixel_area_; }
+    std::uint32_t sixel_pixel(int x, int y) const { return canvas_[y * cols_ * cell_width_ + x]; }
+    void set_cell_size(int width, int height) {
+        cell_width_ = width;
+        cell_height_ = height;
+        clear_canvas();
+    }
+
+    // The sixel images the terminal still keeps, as xterm does: every one it was sent, until
+    // it has scrolled off the screen entirely (clearing does not remove them), and each of
+    // them is drawn again whenever the screen is; cell_height tells how many rows one covers.
+    int kept_sixels() const { return static_cast<int>(kept_.size()); }
+    // Characters written to cells so far.
+    long printed() const { return printed_; }
+    // Sequences that came through tmux's passthrough.
+    int passthroughs() const { return passthroughs_; }
+
+    // The colour of the first pixel of every sixel and kitty image shown, in order.
+    const std::vector<std::uint32_t>& picture_log() const { return picture_log_; }
+    // Keeps a log of the colours one cell shows in its upper half, each change once.
+    void watch_cell(int col, int row) {
+        watch_col_ = col;
+        watch_row_ = row;
+    }
+    const std::vector<Colour>& watched_cell_log() const { return watched_log_; }
 
   private:
     std::vector<Glyph>& cells() { return alt_ ? alt_cells_ : main_cells_; }
@@ -99,7 +134,8 @@ class FakeTerminal {
     std::string answers_;
 
     // Parser state.
-    enum class State { ground, esc, csi, str, str_esc } state_ = State::ground;
+    enum class State { ground, esc, csi, str, str_esc, charset } state_ = State::ground;
+    bool dec_graphics_ = false;  // G0 is the DEC special graphics set
     std::string seq_;
     char str_kind_ = 0;
     std::string utf8_;
@@ -109,6 +145,20 @@ class FakeTerminal {
     Picture sixel_, kitty_;
     int sixel_count_ = 0, kitty_count_ = 0;
     bool kitty_deleted_ = false;
+    int passthroughs_ = 0;
+    long printed_ = 0;
+    struct Kept {
+        int top, bottom;  // rows; may be above the screen
+    };
+    std::vector<Kept> kept_;
+    int cell_width_ = 10, cell_height_ = 20;
+    std::vector<std::uint32_t> canvas_;
+    PixelArea sixel_area_;
+    void clear_canvas();
+    void scroll_kept(int lines);
+    std::vector<std::uint32_t> picture_log_;
+    int watch_col_ = -1, watch_row_ = -1;
+    std::vector<Colour> watched_log_;
 };
 
 }  // namespace term_test

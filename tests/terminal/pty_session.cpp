@@ -45,8 +45,12 @@ void write_all(int fd, const std::string& s) {
         signal(SIGTTOU, SIG_DFL);
         dup2(slave, 0);
         dup2(slave, 1);
+        if (o.stderr_on_terminal) dup2(slave, 2);
         if (slave > 2) ::close(slave);
         ::close(status_w);
+        setenv("LC_ALL", o.locale.c_str(), 1);
+        unsetenv("TMUX");  // the tests' own multiplexer, if any, is not the fake terminal's
+        unsetenv("STY");
         for (const auto& [k, v] : o.env) {
             if (v.empty()) {
                 unsetenv(k.c_str());

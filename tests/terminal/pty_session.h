@@ -22,8 +22,10 @@ struct SessionOptions {
     int cols = 80, rows = 25;
     int pixel_width = 0, pixel_height = 0;   // what TIOCGWINSZ reports
     std::map<std::string, std::string> env;  // set for the program (empty value: unset)
+    std::string locale = "C.UTF-8";          // LC_ALL for the program
     bool report_argument = true;             // the report descriptor's number as the last argument
     bool ignore_hangup = false;              // started with SIGHUP ignored, as nohup starts it
+    bool stderr_on_terminal = false;         // standard error is the terminal too
     TerminalAnswers answers;                 // what the terminal answers to the program's queries
 };
 

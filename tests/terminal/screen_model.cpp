@@ -52,13 +52,25 @@ Glyph expected_glyph(std::uint8_t ch, std::uint8_t attr, bool truecolor) {
     return g;
 }
 
+bool reads_as(std::uint8_t ch, char32_t shown) {
+    if (ch >= 0x20 && ch < 0x7F) return shown == ch;
+    if (ch >= 0xB3 && ch <= 0xDA && ch != 0xB0 && ch != 0xB1 && ch != 0xB2) {
+        return shown >= U'─' && shown <= U'╿';  // a line stays a line
+    }
+    return shown < 0x7F || (shown >= U'─' && shown <= U'╿') || shown == U'▒' || shown == U'◆' ||
+           shown == U'·' || shown == U'°' || shown == U'±' || shown == U'≤' || shown == U'≥' ||
+           shown == U'π' || shown == U'£';
+}
+
 std::string difference(const FakeTerminal& term, const ScreenModel& m, bool truecolor, int ox,
-                       int oy) {
+                       int oy, bool narrow) {
     for (int y = 0; y < 25; ++y) {
         for (int x = 0; x < 80; ++x) {
             const int i = y * 80 + x;
-            const Glyph want = expected_glyph(m.ch[i], m.attr[i], truecolor);
-            if (!(term.at(ox + x, oy + y) == want)) {
+            Glyph want = expected_glyph(m.ch[i], m.attr[i], truecolor);
+            const Glyph& shown = term.at(ox + x, oy + y);
+            if (narrow && reads_as(m.ch[i], shown.ch)) want.ch = shown.ch;
+            if (!(shown == want)) {
                 return "cell " + std::to_string(x + 1) + "," + std::to_string(y + 1);
             }
         }

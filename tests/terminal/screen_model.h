@@ -24,8 +24,13 @@ std::uint32_t vga_rgb(int colour);
 Glyph expected_glyph(std::uint8_t ch, std::uint8_t attr, bool truecolor);
 
 // Empty when the terminal shows the model (cells and cursor) with its column 1, row 1 at
-// (origin_col, origin_row); otherwise the first difference.
+// (origin_col, origin_row); otherwise the first difference. narrow: the terminal takes no
+// UTF-8, so ASCII must be itself, a CP437 line a line drawing character, and every other
+// character some ASCII or DEC graphics stand-in.
 std::string difference(const FakeTerminal& term, const ScreenModel& model, bool truecolor,
-                       int origin_col = 0, int origin_row = 0);
+                       int origin_col = 0, int origin_row = 0, bool narrow = false);
+
+// The CP437 byte ch may be shown as this on a terminal that takes no UTF-8.
+bool reads_as(std::uint8_t ch, char32_t shown);
 
 }  // namespace term_test

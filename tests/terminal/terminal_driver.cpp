@@ -4,12 +4,14 @@
 //
 //   terminal_driver keys [options] FD     reports every key; Ctrl-Q ends with status 0
 //   terminal_driver actions [options] FD  keys also act (see act() below)
+//   terminal_driver busy [options] FD     plays busy content at 70 frames a second, then ends
 //
 // Options: --graphics=sixel|kitty|blocks, --probe-timeout=MS (default 10 s here, so that
 // a loaded machine never misses the fake terminal's answers).
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <stdexcept>
@@ -93,6 +95,32 @@ void draw_stripes(platform::Vga& vga, unsigned seed) {
     vga.changed();
 }
 
+// Busy content that moves a little: a box going over a background of 64 colours, the
+// palette the same in every frame, as a FLIC delta makes it.
+void draw_busy(platform::Vga& vga, unsigned n) {
+    if (vga.mode() != platform::Vga::kGraphicsMode) vga.set_mode(platform::Vga::kGraphicsMode);
+    for (int i = 0; i < 64; ++i) {
+        vga.palette()[i * 3] = static_cast<std::uint8_t>(i);
+        vga.palette()[i * 3 + 1] = static_cast<std::uint8_t>((i * 5) % 64);
+        vga.palette()[i * 3 + 2] = static_cast<std::uint8_t>(63 - i);
+    }
+    vga.palette()[64 * 3] = 63;
+    vga.palette()[64 * 3 + 1] = 63;
+    vga.palette()[64 * 3 + 2] = 0;
+    for (int y = 0; y < platform::Vga::kHeight; ++y) {
+        for (int x = 0; x < platform::Vga::kWidth; ++x) {
+            vga.pixels()[y * platform::Vga::kWidth + x] =
+                static_cast<std::uint8_t>((x / 3 + y / 3 + (x * y) / 97) % 64);
+        }
+    }
+    const int bx = static_cast<int>(n * 7) % (platform::Vga::kWidth - 40);
+    const int by = static_cast<int>(n * 5) % (platform::Vga::kHeight - 40);
+    for (int y = by; y < by + 40; ++y) {
+        for (int x = bx; x < bx + 40; ++x) vga.pixels()[y * platform::Vga::kWidth + x] = 64;
+    }
+    vga.changed();
+}
+
 // "frame", the palette's 768 components and the 64000 pixels, in hex.
 std::string frame_dump(const platform::Vga& vga) {
     static const char* hex = "0123456789abcdef";
@@ -118,6 +146,54 @@ void play(platform::Platform& m, unsigned& step) {
         m.wait_for_key_until(start + (i + 1) * kPlayFrameMs);
     }
     report("played " + std::to_string(kPlayFrames) + " frames in " +
+           std::to_string(m.now_ms() - start) + " ms");
+}
+
+// A play once, as the FLI player times it: each frame drawn and presented, then waited for
+// until its time, except the last, after which the text screen returns at once. The left
+// half of every frame is one colour of its own (palette entry 1), so that a reader can tell
+// them apart; the right half is 40 stripes of new colours, so that a frame is a large
+// picture.
+constexpr int kOnceFrames = 4;
+constexpr int kOnceFrameMs = 100;
+
+void play_once(platform::Platform& m) {
+    m.vga.set_mode(platform::Vga::kGraphicsMode);
+    const std::int64_t start = m.now_ms();
+    for (int i = 1; i <= kOnceFrames; ++i) {
+        std::uint8_t* p = m.vga.palette() + 3;
+        p[0] = static_cast<std::uint8_t>(10 * i);
+        p[1] = static_cast<std::uint8_t>(63 - 10 * i);
+        p[2] = static_cast<std::uint8_t>(5 * i);
+        std::mt19937 rng(static_cast<unsigned>(i));
+        for (int k = 6; k < 256 * 3; ++k)
+            m.vga.palette()[k] = static_cast<std::uint8_t>(rng() % 64);
+        for (int y = 0; y < platform::Vga::kHeight; ++y) {
+            for (int x = 0; x < platform::Vga::kWidth; ++x) {
+                m.vga.pixels()[y * platform::Vga::kWidth + x] =
+                    static_cast<std::uint8_t>(x < 160 ? 1 : 2 + (x - 160) / 4);
+            }
+        }
+        m.vga.changed();
+        m.present();
+        if (i == kOnceFrames) break;
+        m.wait_for_key_until(start + i * kOnceFrameMs);
+    }
+    m.vga.set_mode(platform::Vga::kTextMode);
+    report("played once");
+}
+
+// The busy scenario: a play of busy content at 70 frames a second, as a player times it.
+constexpr int kBusyFrames = 210;
+
+void play_busy(platform::Platform& m) {
+    const std::int64_t start = m.now_ms();
+    for (int i = 0; i < kBusyFrames; ++i) {
+        draw_busy(m.vga, static_cast<unsigned>(i));
+        m.present();
+        m.wait_for_key_until(start + (i + 1) * 1000 / 70);
+    }
+    report("played " + std::to_string(kBusyFrames) + " frames in " +
            std::to_string(m.now_ms() - start) + " ms");
 }
 
@@ -153,6 +229,13 @@ bool act(platform::Platform& m, int key, unsigned& step) {
         case 'p':
             play(m, step);
             return true;
+        case 'm':
+            draw_busy(m.vga, ++step);
+            report(frame_dump(m.vga));
+            return true;
+        case 'o':
+            play_once(m);
+            return true;
         case 't':
             m.vga.set_mode(platform::Vga::kTextMode);
             report(dump(m.screen));
@@ -172,7 +255,7 @@ bool act(platform::Platform& m, int key, unsigned& step) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: terminal_driver keys|actions [--graphics=M] FD\n");
+        std::fprintf(stderr, "usage: terminal_driver keys|actions|busy [--graphics=M] FD\n");
         return 2;
     }
     const std::string scenario = argv[1];
@@ -196,6 +279,11 @@ int main(int argc, char** argv) {
     try {
         machine.backend().open(machine);
         machine.screen.set_cursor_shape(0);
+        if (scenario == "busy") {
+            play_busy(machine);
+            machine.backend().close();
+            return 0;
+        }
         report(scenario == "actions" ? dump(machine.screen) : "ready");
         unsigned step = 0;
         for (;;) {

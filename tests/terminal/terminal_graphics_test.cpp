@@ -2,15 +2,17 @@
 // each picture decoded back to pixels and compared with the framebuffer, and the text
 // screen drawn again afterwards.
 
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/terminal/picture_pacing.h"
 #include "pty_session.h"
 #include "screen_model.h"
 
@@ -64,15 +66,18 @@ void expect_four_by_three(int width, int height, int cell, const char* what) {
     EXPECT_LE(std::abs(width * 3 - height * 4), 4 * cell) << what << " " << width << "x" << height;
 }
 
+// The sixel pictures as the screen's pixels show them, all of them together: after the
+// first, only what changed is sent.
 std::string sixel_difference(const FakeTerminal& t, const Frame& f) {
-    const Picture& p = t.last_sixel();
     if (t.sixel_count() == 0) return "no sixel image";
-    if (p.width > t.cols() * kCellWidth || p.height > (t.rows() - 1) * kCellHeight) {
+    const FakeTerminal::PixelArea a = t.sixel_area();
+    if (a.x + a.width > t.cols() * kCellWidth || a.y + a.height > (t.rows() - 1) * kCellHeight) {
         return "too large";
     }
     std::string diff;
     for_block_middles([&](int x, int y) {
-        const std::uint32_t shown = p.rgb[(y * p.height / 200) * p.width + x * p.width / 320];
+        const std::uint32_t shown =
+            t.sixel_pixel(a.x + x * a.width / 320, a.y + y * a.height / 200);
         if (diff.empty() && !near(shown, f.rgb(x, y), 2)) diff = "pixel " + std::to_string(x);
     });
     return diff;
@@ -91,16 +96,41 @@ std::string kitty_difference(const FakeTerminal& t, const Frame& f) {
     return {};
 }
 
+// A terminal of 80x25 cells of kCellWidth x kCellHeight pixels, in 24-bit colour, that
+// answers it has sixel graphics.
+SessionOptions sixel_terminal() {
+    SessionOptions o;
+    o.env = {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}};
+    o.pixel_width = 80 * kCellWidth;
+    o.pixel_height = 25 * kCellHeight;
+    o.answers.da1 = "\x1b[?62;4;22c";
+    return o;
+}
+
+// The next report that begins with prefix; nullopt when none comes.
+std::optional<std::string> next_report(PtySession& s, const std::string& prefix) {
+    std::optional<std::string> line;
+    while ((line = s.report_line()) && line->rfind(prefix, 0) != 0) {
+    }
+    return line;
+}
+
 struct BlockArea {
     int col = 0, row = 0, cols = 0, rows = 0;
 };
 
-// The cells the half-block picture covers: every one has a colour of its own.
+// The cells the half-block picture covers: every one has a colour of its own (the driver's
+// pictures have no black).
 BlockArea block_area(const FakeTerminal& t) {
     int c0 = t.cols(), r0 = t.rows(), c1 = -1, r1 = -1;
     for (int r = 0; r < t.rows(); ++r) {
         for (int c = 0; c < t.cols(); ++c) {
-            if (t.at(c, r).bg.kind == Colour::Kind::default_colour) continue;
+            const Colour& bg = t.at(c, r).bg;
+            // The margins: the black of the screen around the picture.
+            if (bg.kind == Colour::Kind::default_colour || bg == Colour{Colour::Kind::ansi, 0} ||
+                bg == Colour{Colour::Kind::rgb, 0, 0, 0, 0}) {
+                continue;
+            }
             c0 = std::min(c0, c);
             r0 = std::min(r0, r);
             c1 = std::max(c1, c);
@@ -175,6 +205,7 @@ struct GraphicsCase {
     std::string option;
     Method shown;
     bool truecolor = true;
+    bool in_tmux = false;  // run as inside tmux, which hands the terminal's answers on
 };
 
 void PrintTo(const GraphicsCase& c, std::ostream* os) {
@@ -186,7 +217,9 @@ class TerminalGraphics : public ::testing::TestWithParam<GraphicsCase> {};
 TEST_P(TerminalGraphics, ShowsTheFramebufferWithTheMethodChosenAndTheTextScreenAfter) {
     const GraphicsCase& c = GetParam();
     SessionOptions o;
-    o.env = {{"TERM", "xterm-256color"}, {"COLORTERM", c.truecolor ? "truecolor" : ""}};
+    o.env = {{"TERM", c.in_tmux ? "tmux-256color" : "xterm-256color"},
+             {"COLORTERM", c.truecolor ? "truecolor" : ""}};
+    if (c.in_tmux) o.env["TMUX"] = "/tmp/tmux-0/default,1,0";
     o.pixel_width = 80 * kCellWidth;
     o.pixel_height = 25 * kCellHeight;
     o.answers.da1 = c.da1;
@@ -236,7 +269,7 @@ TEST_P(TerminalGraphics, ShowsTheFramebufferWithTheMethodChosenAndTheTextScreenA
     EXPECT_EQ(s.term().kitty_count() > 0, c.shown == Method::kitty);
     switch (c.shown) {
         case Method::sixel: {
-            const Picture& p = s.term().last_sixel();
+            const FakeTerminal::PixelArea p = s.term().sixel_area();
             expect_four_by_three(p.width, p.height, 6, "sixel");
             EXPECT_GE(p.height, 23 * kCellHeight - 6) << "not the largest that fits";
             break;
@@ -264,6 +297,15 @@ TEST_P(TerminalGraphics, ShowsTheFramebufferWithTheMethodChosenAndTheTextScreenA
     EXPECT_TRUE(s.show_until([&] { return difference(s.term(), text, c.truecolor).empty(); }))
         << difference(s.term(), text, c.truecolor);
     EXPECT_EQ(s.term().kitty_deleted(), c.shown == Method::kitty);
+    EXPECT_EQ(s.term().passthroughs() > 0, c.in_tmux && c.shown != Method::blocks);
+    if (c.in_tmux) {
+        // Nothing tmux itself would take for a title: no APC string outside its passthrough.
+        const std::string& out = s.output();
+        for (std::size_t at = out.find("\x1b_"); at != std::string::npos;
+             at = out.find("\x1b_", at + 1)) {
+            ASSERT_TRUE(at > 0 && out[at - 1] == '\x1b') << "an APC string at byte " << at;
+        }
+    }
     s.send("\x11");
     EXPECT_EQ(s.wait_exit(), 0);
     EXPECT_FALSE(s.term().alt_screen());
@@ -280,9 +322,128 @@ INSTANTIATE_TEST_SUITE_P(
         GraphicsCase{"OptionChoosesBlocks", "\x1b[?62;4;22c", true, "--graphics=blocks",
                      Method::blocks},
         GraphicsCase{"OptionChoosesKittyUnanswered", "", false, "--graphics=kitty", Method::kitty},
-        GraphicsCase{"OptionChoosesSixel", "\x1b[?62;22c", true, "--graphics=sixel",
-                     Method::sixel}),
+        GraphicsCase{"OptionChoosesSixel", "\x1b[?62;22c", true, "--graphics=sixel", Method::sixel},
+        GraphicsCase{"InTmuxKittyIsNotAskedFor", "\x1b[?62;22c", true, "", Method::blocks, true,
+                     true},
+        GraphicsCase{"InTmuxForcedKittyGoesThroughIt", "\x1b[?62;22c", true, "--graphics=kitty",
+                     Method::kitty, true, true},
+        GraphicsCase{"InTmuxForcedSixelGoesThroughIt", "\x1b[?62;22c", false, "--graphics=sixel",
+                     Method::sixel, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A box moving over a still background: after the first picture only the cells that changed
+// are sent, and the screen's pixels are still the framebuffer's, every one of them.
+TEST(SixelChanges, OnlyWhatChangedIsSentAndThePictureStaysExact) {
+    PtySession s({TERMINAL_DRIVER, "actions"}, sixel_terminal());
+    s.term().set_cell_size(kCellWidth, kCellHeight);
+    auto line = s.report_line();
+    ASSERT_TRUE(line && line->rfind("screen ", 0) == 0);
+    std::size_t first_bytes = 0, later_bytes = 0;
+    FakeTerminal::PixelArea area;
+    for (int frame = 0; frame < 12; ++frame) {
+        const std::size_t before = s.output().size();
+        const int pictures = s.term().sixel_count();
+        s.send("m");
+        line = next_report(s, "frame ");
+        ASSERT_TRUE(line);
+        const Frame f = parse_frame(*line);
+        ASSERT_TRUE(s.show_until([&] { return s.term().sixel_count() > pictures; }));
+        if (frame == 0) area = s.term().sixel_area();
+        const FakeTerminal::PixelArea a = area;
+        std::string diff;
+        ASSERT_TRUE(s.show_until([&] {
+            diff.clear();
+            for (int y = 0; y < a.height && diff.empty(); ++y) {
+                for (int x = 0; x < a.width; ++x) {
+                    const std::uint32_t want = f.rgb(x * 320 / a.width, y * 200 / a.height);
+                    if (!near(s.term().sixel_pixel(a.x + x, a.y + y), want, 2)) {
+                        diff = "frame " + std::to_string(frame) + ": pixel " + std::to_string(x) +
+                               "," + std::to_string(y);
+                        break;
+                    }
+                }
+            }
+            return diff.empty();
+        })) << diff;
+        (frame == 0 ? first_bytes : later_bytes) += s.output().size() - before;
+    }
+    EXPECT_LT(later_bytes / 11, first_bytes / 5) << "bytes of a change against a whole picture";
+    s.send("\x11");
+    EXPECT_EQ(s.wait_exit(), 0);
+}
+
+// xterm keeps every sixel image it was sent until it has scrolled off the screen, and draws
+// each again with every change of the screen: after a sixel play the text screen, and after
+// the program a new one, were several times slower. Nothing is left behind.
+TEST(SixelImages, NoneIsLeftInTheTerminalAfterAPlayOrAtTheEnd) {
+    PtySession s({TERMINAL_DRIVER, "actions"}, sixel_terminal());
+    s.term().set_cell_size(kCellWidth, kCellHeight);
+    auto line = s.report_line();
+    ASSERT_TRUE(line && line->rfind("screen ", 0) == 0);
+    for (int i = 1; i <= 3; ++i) {
+        s.send("g");
+        ASSERT_TRUE(next_report(s, "frame "));
+        ASSERT_TRUE(s.show_until([&] { return s.term().sixel_count() >= i; }));
+    }
+    s.send("t");
+    ASSERT_TRUE(next_report(s, "screen "));
+    EXPECT_TRUE(s.show_until([&] { return s.term().kept_sixels() == 0; }))
+        << s.term().kept_sixels() << " sixel images kept under the text screen";
+    s.send("g");
+    ASSERT_TRUE(next_report(s, "frame "));
+    ASSERT_TRUE(s.show_until([&] { return s.term().sixel_count() >= 4; }));
+    s.send("\x11");
+    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_EQ(s.term().kept_sixels(), 0) << "sixel images kept after the end";
+}
+
+// A play once of four frames of 100 ms, as the FLI player plays it: the last frame is
+// presented and the text screen returns at once. Every frame reaches the terminal.
+class PlayOnce : public ::testing::TestWithParam<Method> {};
+
+TEST_P(PlayOnce, EveryFrameReachesTheTerminal) {
+    SessionOptions o = sixel_terminal();
+    o.answers.kitty = true;
+    const char* option = GetParam() == Method::sixel   ? "--graphics=sixel"
+                         : GetParam() == Method::kitty ? "--graphics=kitty"
+                                                       : "--graphics=blocks";
+    PtySession s({TERMINAL_DRIVER, "actions", option}, o);
+    s.term().watch_cell(20, 12);  // in the left half of the picture
+    auto first = s.report_line();
+    ASSERT_TRUE(first && first->rfind("screen ", 0) == 0);
+    s.send("o");
+    ASSERT_TRUE(next_report(s, "played once"));
+    s.send("\x11");
+    EXPECT_EQ(s.wait_exit(), 0);
+
+    auto dac = [](int v) { return std::uint32_t((v << 2) | (v >> 4)); };
+    std::vector<std::uint32_t> frames;
+    for (int i = 1; i <= 4; ++i)
+        frames.push_back(dac(10 * i) << 16 | dac(63 - 10 * i) << 8 | dac(5 * i));
+    // The frames in the order they arrived; sixel's colours are percentages, near enough.
+    std::vector<std::uint32_t> seen;
+    auto see = [&](std::uint32_t v) {
+        for (std::uint32_t f : frames) {
+            if (near(v, f, 2) && (seen.empty() || seen.back() != f)) seen.push_back(f);
+        }
+    };
+    if (GetParam() == Method::blocks) {
+        for (const Colour& c : s.term().watched_cell_log()) {
+            if (c.kind == Colour::Kind::rgb) see(rgb_of(c));
+        }
+    } else {
+        for (std::uint32_t v : s.term().picture_log()) see(v);
+    }
+    EXPECT_EQ(seen, frames);
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, PlayOnce,
+                         ::testing::Values(Method::sixel, Method::kitty, Method::blocks),
+                         [](const auto& info) {
+                             return info.param == Method::sixel   ? "sixel"
+                                    : info.param == Method::kitty ? "kitty"
+                                                                  : "blocks";
+                         });
 
 // The sixel pictures in what the program wrote: how many begin, how many are broken off
 // before their end (ESC \\) by anything else, and the size of the smallest whole one.
@@ -316,11 +477,7 @@ constexpr int kPlayFrames = 20;
 class SlowTerminal : public ::testing::Test {
   protected:
     void start(bool non_blocking) {
-        SessionOptions o;
-        o.env = {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}};
-        o.pixel_width = 80 * kCellWidth;
-        o.pixel_height = 25 * kCellHeight;
-        o.answers.da1 = "\x1b[?62;4;22c";
+        const SessionOptions o = sixel_terminal();
         s_ = std::make_unique<PtySession>(
             std::vector<std::string>{TERMINAL_DRIVER, "actions", "--graphics=sixel"}, o);
         auto first = s_->report_line();
@@ -330,7 +487,8 @@ class SlowTerminal : public ::testing::Test {
         const SixelStream fast = sixel_stream(s_->output());
         ASSERT_GT(fast.smallest, 0u);
         fast_pictures_ = fast.pictures;
-        s_->set_read_rate(fast.smallest * 2);
+        slow_rate_ = fast.smallest * 2;
+        s_->set_read_rate(slow_rate_);
     }
 
     bool play() {
@@ -354,6 +512,7 @@ class SlowTerminal : public ::testing::Test {
 
     std::unique_ptr<PtySession> s_;
     int fast_pictures_ = 0;
+    std::size_t slow_rate_ = 0;  // bytes a second the slow terminal takes
 };
 
 TEST_F(SlowTerminal, DropsPicturesInsteadOfSlowingThePlay) {
@@ -367,6 +526,54 @@ TEST_F(SlowTerminal, DropsPicturesInsteadOfSlowingThePlay) {
     EXPECT_EQ(slow.cut_off, 0);
 }
 
+// Ctrl-Z in the middle of a picture: the terminal is given back at once, the picture cut
+// there is ended and dropped, and after fg the screen is drawn again; the rest of the cut
+// picture is never written, where it would show as text.
+TEST_F(SlowTerminal, SuspendingInTheMiddleOfAPictureDropsItsRest) {
+    ASSERT_NO_FATAL_FAILURE(start(false));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const long printed = s_->term().printed();
+        s_->send("p");
+        // In the middle of a picture: begun, not ended.
+        ASSERT_TRUE(s_->show_until([&] {
+            const std::string& out = s_->output();
+            const std::size_t begin = out.rfind("\x1bP");
+            return begin != std::string::npos && out.find('\x1b', begin + 2) == std::string::npos &&
+                   out.size() - begin > 1000;
+        })) << "attempt "
+            << attempt;
+        s_->send("\x1a");
+        ASSERT_TRUE(s_->wait_stopped()) << "attempt " << attempt;
+        s_->set_read_rate(0);
+        ASSERT_TRUE(s_->show_until([&] { return !s_->term().alt_screen(); }));
+        kill(s_->pid(), SIGCONT);
+        ASSERT_TRUE(next_report(*s_, "played ")) << "attempt " << attempt;
+        ASSERT_TRUE(s_->show_until([&] { return s_->term().alt_screen(); }));
+        EXPECT_EQ(s_->term().printed(), printed)
+            << "picture data shown as text, attempt " << attempt;
+        s_->set_read_rate(slow_rate_);
+    }
+    s_->send("\x11");
+    EXPECT_EQ(s_->wait_exit(), 0);
+    s_->set_read_rate(0);
+}
+
+// On a terminal too slow for the play, frames in between are left out, but not the last: it
+// is written before the text screen returns, though the terminal was busy when it came.
+TEST_F(SlowTerminal, LeavesFramesOutOfAPlayOnceButNotTheLast) {
+    ASSERT_NO_FATAL_FAILURE(start(false));
+    const std::size_t before = s_->term().picture_log().size();
+    s_->send("o");
+    ASSERT_TRUE(next_report(*s_, "played once"));
+    auto dac = [](int v) { return std::uint32_t((v << 2) | (v >> 4)); };
+    const std::uint32_t last = dac(40) << 16 | dac(23) << 8 | dac(20);
+    const std::vector<std::uint32_t>& log = s_->term().picture_log();
+    EXPECT_TRUE(s_->show_until([&] { return log.size() > before && near(log.back(), last, 2); }))
+        << "frame 4 did not come";
+    EXPECT_LT(log.size() - before, 4u) << "no frame was left out: not slow enough";
+    quit();
+}
+
 TEST_F(SlowTerminal, WritesEveryPictureWholeWhenTheTerminalIsNonBlocking) {
     ASSERT_NO_FATAL_FAILURE(start(true));
     ASSERT_TRUE(play());
@@ -375,17 +582,6 @@ TEST_F(SlowTerminal, WritesEveryPictureWholeWhenTheTerminalIsNonBlocking) {
     EXPECT_EQ(slow.cut_off, 0);
     EXPECT_FALSE(s_->term().alt_screen());
     EXPECT_TRUE(s_->term().cursor_visible());
-}
-
-TEST(PicturePacing, ALateWaitLeavesThePictureOutUnlessItHasStoodTooLong) {
-    using platform::draw_picture_now;
-    using platform::kForever;
-    using platform::kLongestStillMs;
-    EXPECT_TRUE(draw_picture_now(1000, 1010, 990));   // on time
-    EXPECT_FALSE(draw_picture_now(1000, 1000, 990));  // the deadline is here: late
-    EXPECT_FALSE(draw_picture_now(1000, 900, 990));
-    EXPECT_TRUE(draw_picture_now(1000, 900, 1000 - kLongestStillMs));
-    EXPECT_TRUE(draw_picture_now(1000, kForever, 999));  // waiting for a key
 }
 
 }  // namespace

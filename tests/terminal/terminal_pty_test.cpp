@@ -241,6 +241,75 @@ TEST_P(TerminalScreen, FollowsEveryChangeOfCellsAttributesAndCursor) {
 INSTANTIATE_TEST_SUITE_P(Colours, TerminalScreen, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "truecolor" : "ansi16"; });
 
+// In a locale whose codeset is not UTF-8 the terminal is in an 8-bit mode, where UTF-8
+// bytes show as other characters and C1 controls: nothing above 0x7F may reach it.
+TEST(TerminalLocale, NotUtf8GetsNoByteAbove0x7FAndTheScreenStillReadsRight) {
+    SessionOptions o = truecolor_terminal();
+    o.locale = "C";
+    o.env["LANG"] = "";
+    PtySession s(driver("actions", {"--graphics=blocks"}), o);
+    ASSERT_TRUE(shows(s, start_actions(s), true));
+    const ScreenModel w = act(s, "w");
+    ASSERT_TRUE(s.show_until([&] { return difference(s.term(), w, true, 0, 0, true).empty(); }))
+        << difference(s.term(), w, true, 0, 0, true);
+    EXPECT_EQ(s.term().at(79, 24).ch, U'┌');  // CP437 0xC9, a corner, from the DEC set
+    std::u32string blink;
+    for (int x = 6; x < 11; ++x) blink += s.term().at(x, 0).ch;
+    EXPECT_EQ(blink, U"Blink");  // letters after graphics are letters again
+    for (int step = 1; step <= 40; ++step) {
+        const ScreenModel m = act(s, "n");
+        ASSERT_TRUE(s.show_until([&] { return difference(s.term(), m, true, 0, 0, true).empty(); }))
+            << "step " << step << ": " << difference(s.term(), m, true, 0, 0, true);
+    }
+    // A picture without a graphics protocol: coloured cells, no block characters.
+    s.send("g");
+    ASSERT_TRUE(s.show_until([&] { return s.term().at(40, 12).bg.kind == Colour::Kind::rgb; }));
+    EXPECT_EQ(s.term().row_text(12), std::string(80, ' '));
+    s.send("\x11");
+    EXPECT_EQ(s.wait_exit(), 0);
+    std::size_t high = 0;
+    for (char c : s.output()) high += static_cast<unsigned char>(c) > 0x7F;
+    EXPECT_EQ(high, 0u) << "bytes above 0x7F";
+    EXPECT_FALSE(s.term().dec_graphics()) << "left in the DEC graphics set";
+    expect_given_back(s);
+}
+
+// The PC's screen is black: in a terminal larger than 80x25 the margins are black too, also
+// where the terminal's own background is light, and around a picture. At the end the
+// terminal writes in its own colours again.
+class TerminalMargins : public ::testing::TestWithParam<bool> {};
+
+TEST_P(TerminalMargins, AreBlackAndTheTerminalsOwnColoursComeBackAtTheEnd) {
+    const bool truecolor = GetParam();
+    SessionOptions o = truecolor_terminal();
+    if (!truecolor) o.env["COLORTERM"] = "";
+    o.cols = 100;
+    o.rows = 31;
+    const Colour black =
+        truecolor ? Colour{Colour::Kind::rgb, 0, 0, 0, 0} : Colour{Colour::Kind::ansi, 0};
+    PtySession s(driver("actions", {"--graphics=blocks"}), o);
+    const ScreenModel m = start_actions(s);
+    ASSERT_TRUE(shows(s, m, truecolor, 10, 3)) << difference(s.term(), m, truecolor, 10, 3);
+    for (auto [col, row] : {std::pair{0, 0}, {99, 30}, {5, 15}, {95, 2}, {50, 29}}) {
+        EXPECT_EQ(s.term().at(col, row).bg, black) << "text screen, cell " << col << "," << row;
+    }
+    s.send("g");
+    ASSERT_TRUE(s.show_until([&] {
+        const Colour& c = s.term().at(50, 15).bg;
+        return !(c == black) && c.kind != Colour::Kind::default_colour;
+    }));
+    for (auto [col, row] : {std::pair{0, 0}, {99, 30}, {0, 15}, {99, 15}}) {
+        EXPECT_EQ(s.term().at(col, row).bg, black) << "picture, cell " << col << "," << row;
+    }
+    s.send("\x11");
+    EXPECT_EQ(s.wait_exit(), 0);
+    expect_given_back(s);
+    EXPECT_EQ(s.term().pen(), Glyph{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Colours, TerminalMargins, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "truecolor" : "ansi16"; });
+
 TEST(TerminalScreen, ToneRingsTheBellOnce) {
     PtySession s(driver("actions"), truecolor_terminal());
     start_actions(s);
@@ -275,6 +344,44 @@ TEST(TerminalSize, SmallTerminalAsksToBeEnlargedAndEveryResizeRedraws) {
     s.send("\x11");
     EXPECT_EQ(s.wait_exit(), 0);
     expect_given_back(s);
+}
+
+// The words a terminal shows, row after row, as one line.
+std::string shown_words(const FakeTerminal& t) {
+    std::string words;
+    for (int r = 0; r < t.rows(); ++r) {
+        std::string row = t.row_text(r);
+        row.erase(row.find_last_not_of(' ') + 1);
+        row.erase(0, row.find_first_not_of(' ') == std::string::npos ? row.size()
+                                                                     : row.find_first_not_of(' '));
+        if (row.empty()) continue;
+        if (!words.empty()) words += ' ';
+        words += row;
+    }
+    return words;
+}
+
+TEST(TerminalSize, TheRequestToEnlargeFitsTheTerminalItIsShownIn) {
+    SessionOptions o = truecolor_terminal();
+    o.cols = 50;
+    o.rows = 20;
+    PtySession s(driver("actions"), o);
+    start_actions(s);
+    const std::string full = "Please enlarge this terminal to at least 80x25 (it is ";
+    ASSERT_TRUE(s.show_until([&] { return shown_words(s.term()) == full + "50x20)."; }))
+        << shown_words(s.term());
+    // Narrower than the request: the same words over more rows, none of them cut.
+    s.resize(20, 10);
+    EXPECT_TRUE(s.show_until([&] { return shown_words(s.term()) == full + "20x10)."; }))
+        << shown_words(s.term());
+    // Too small for all of it: still both sizes, whole.
+    s.resize(12, 2);
+    EXPECT_TRUE(s.show_until([&] {
+        const std::string w = shown_words(s.term());
+        return w.find("80x25") != std::string::npos && w.find("12x2") != std::string::npos;
+    })) << shown_words(s.term());
+    s.send("\x11");
+    EXPECT_EQ(s.wait_exit(), 0);
 }
 
 TEST(TerminalSuspend, CtrlZGivesTheTerminalBackAndContinuingTakesItAndRedraws) {

@@ -61,6 +61,24 @@ TEST_F(ZoetixInTerminal, EscOnTheMainScreenEndsWithStatus0AndTheTerminalAsItWas)
     expect_given_back(*s);
 }
 
+// A terminal that cannot move its cursor cannot show the screens: the program refuses it in
+// one line and with status 2, as it refuses a pipe, and leaves it untouched.
+TEST_F(ZoetixInTerminal, DumbTerminalIsRefusedInOneLineWithStatus2) {
+    dir_.file("ANIM.FLI");
+    SessionOptions o;
+    o.env = {{"TERM", "dumb"}, {"COLORTERM", ""}};
+    o.report_argument = false;
+    o.stderr_on_terminal = true;
+    PtySession s({kProgram, dir_.path()}, o);
+    EXPECT_EQ(s.wait_exit(), 2);
+    EXPECT_EQ(s.output().find('\x1b'), std::string::npos) << "escape sequences written";
+    EXPECT_FALSE(s.term().alt_screen());
+    EXPECT_NE(s.term().row_text(0).find("zoetix: "), std::string::npos) << s.term().row_text(0);
+    EXPECT_EQ(s.output().find('\n'), s.output().size() - 1) << s.output();
+    EXPECT_EQ(s.output().back(), '\n');
+    EXPECT_TRUE(same_settings(s.settings(), s.settings_at_start()));
+}
+
 TEST_F(ZoetixInTerminal, CtrlQInTheChooserEndsWithStatus1AndTheTerminalAsItWas) {
     dir_.dir("SUB");
     auto s = start(dir_.path());

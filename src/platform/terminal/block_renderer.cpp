@@ -73,7 +73,8 @@ void BlockRenderer::render(const Vga& vga, const PictureLayout& layout, int term
                       dac_to_8bit(vga.palette()[i * 3 + 2])};
     }
     const std::vector<Span> xs = spans(Vga::kWidth, cols);
-    const std::vector<Span> ys = spans(Vga::kHeight, rows * 2);
+    const int per_cell = half_ ? 2 : 1;
+    const std::vector<Span> ys = spans(Vga::kHeight, rows * per_cell);
     auto mean = [&](int cx, int py) {
         unsigned r = 0, g = 0, b = 0, n = 0;
         for (int y = ys[py].begin; y < ys[py].end; ++y) {
@@ -92,7 +93,8 @@ void BlockRenderer::render(const Vga& vga, const PictureLayout& layout, int term
     };
     for (int cy = 0; cy < rows; ++cy) {
         for (int cx = 0; cx < cols; ++cx) {
-            const std::uint32_t top = mean(cx, cy * 2), bottom = mean(cx, cy * 2 + 1);
+            const std::uint32_t top = mean(cx, cy * per_cell);
+            const std::uint32_t bottom = half_ ? mean(cx, cy * 2 + 1) : top;
             std::uint32_t* shown = &shown_[(cy * cols + cx) * 2];
             if (shown[0] == top && shown[1] == bottom) continue;
             shown[0] = top;
@@ -102,7 +104,7 @@ void BlockRenderer::render(const Vga& vga, const PictureLayout& layout, int term
             if (top == bottom) {
                 if (bg_ == top) {
                     out += ' ';
-                } else if (fg_ == top) {
+                } else if (half_ && fg_ == top) {
                     out += "\u2588";
                 } else {
                     append_sgr(out, static_cast<std::uint32_t>(fg_ < 0 ? top : fg_), top);

@@ -1,7 +1,8 @@
 #pragma once
 // The picture of mode 0x13 as colour half blocks: each cell two pixels, the upper in the
 // foreground of U+2580, the lower in its background, each the mean of the framebuffer pixels
-// it covers. Written as the difference to the cells last shown, like the text screen.
+// it covers (or, where the terminal takes no UTF-8, one pixel a cell as a coloured space).
+// Written as the difference to the cells last shown, like the text screen.
 
 #include <cstdint>
 #include <string>
@@ -15,7 +16,9 @@ namespace platform {
 
 class BlockRenderer {
   public:
-    explicit BlockRenderer(ColourDepth depth) : depth_(depth) {}
+    // half_blocks: two pixels a cell with U+2580 (UTF-8 terminals); otherwise one pixel a
+    // cell, a space in its background colour.
+    BlockRenderer(ColourDepth depth, bool half_blocks) : depth_(depth), half_(half_blocks) {}
 
     // The terminal no longer shows the cells last drawn.
     void invalidate() { valid_ = false; }
@@ -30,6 +33,7 @@ class BlockRenderer {
     void append_sgr(std::string& out, std::uint32_t fg, std::uint32_t bg);
 
     ColourDepth depth_;
+    bool half_;
     bool valid_ = false;
     PictureLayout layout_;
     std::vector<std::uint32_t> shown_;  // top, bottom for each cell

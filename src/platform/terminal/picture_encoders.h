@@ -12,6 +12,14 @@ namespace platform {
 // scaled to it, nearest pixel.
 void append_sixel(std::string& out, const Vga& vga, int width, int height);
 
+// Pixels [x0, x1) x [y0, y1) of an image.
+struct PixelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+// The part r of that image, as a sixel image of its own; it leaves the pixels below its
+// height (where its last band of six is cut short) as they are.
+void append_sixel(std::string& out, const Vga& vga, int width, int height, PixelRect r);
+
 // The framebuffer as kitty image 1, shown over cols x rows cells at the cursor, which stays
 // where it is. Compressed where zlib is built in.
 void append_kitty(std::string& out, const Vga& vga, int cols, int rows);

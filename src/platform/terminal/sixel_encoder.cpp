@@ -18,20 +18,37 @@ void append_run(std::string& out, char sixel, int count) {
     }
 }
 
+// A pixel below the region: no colour's bit is set for it, so it stays as it is.
+constexpr int kOutside = 256;
+
 }  // namespace
 
 void append_sixel(std::string& out, const Vga& vga, int width, int height) {
-    std::vector<int> source_x(static_cast<std::size_t>(width));
-    for (int x = 0; x < width; ++x) source_x[x] = x * Vga::kWidth / width;
+    append_sixel(out, vga, width, height, {0, 0, width, height});
+}
 
-    // Registers only for the colours the picture has.
+void append_sixel(std::string& out, const Vga& vga, int width, int height, PixelRect r) {
+    const int w = r.x1 - r.x0, h = r.y1 - r.y0;
+    std::vector<int> source_x(static_cast<std::size_t>(w));
+    for (int x = 0; x < w; ++x) source_x[x] = (r.x0 + x) * Vga::kWidth / width;
+    std::vector<const std::uint8_t*> source_row(static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        source_row[y] = vga.pixels() + ((r.y0 + y) * Vga::kHeight / height) * Vga::kWidth;
+    }
+
+    // Registers only for the colours the region has.
     std::array<bool, 256> used{};
-    for (int i = 0; i < Vga::kWidth * Vga::kHeight; ++i) used[vga.pixels()[i]] = true;
+    for (int y = 0; y < h; ++y) {
+        if (y > 0 && source_row[y] == source_row[y - 1]) continue;
+        for (int x = 0; x < w; ++x) used[source_row[y][source_x[x]]] = true;
+    }
 
+    // Pixels left as they are where no colour is given (P2 = 1): a region never touches
+    // what lies below it, even where its last band is cut short.
     out += "\x1bP0;1;0q\"1;1;";
-    out += std::to_string(width);
+    out += std::to_string(w);
     out += ';';
-    out += std::to_string(height);
+    out += std::to_string(h);
     for (int c = 0; c < 256; ++c) {
         if (!used[c]) continue;
         out += '#';
@@ -43,17 +60,20 @@ void append_sixel(std::string& out, const Vga& vga, int width, int height) {
         }
     }
 
-    std::vector<std::uint8_t> band(static_cast<std::size_t>(6 * width));
-    for (int y0 = 0; y0 < height; y0 += 6) {
-        std::array<int, 256> first, last;
-        first.fill(width);
+    std::vector<int> band(static_cast<std::size_t>(6 * w));
+    for (int y0 = 0; y0 < h; y0 += 6) {
+        std::array<int, 257> first, last;
+        first.fill(w);
         last.fill(-1);
         for (int k = 0; k < 6; ++k) {
-            const int y = y0 + k < height ? y0 + k : height - 1;
-            const std::uint8_t* row = vga.pixels() + (y * Vga::kHeight / height) * Vga::kWidth;
-            for (int x = 0; x < width; ++x) {
+            if (y0 + k >= h) {
+                for (int x = 0; x < w; ++x) band[k * w + x] = kOutside;
+                continue;
+            }
+            const std::uint8_t* row = source_row[y0 + k];
+            for (int x = 0; x < w; ++x) {
                 const std::uint8_t c = row[source_x[x]];
-                band[k * width + x] = c;
+                band[k * w + x] = c;
                 if (x < first[c]) first[c] = x;
                 if (x > last[c]) last[c] = x;
             }
@@ -71,7 +91,7 @@ void append_sixel(std::string& out, const Vga& vga, int width, int height) {
             for (int x = first[c]; x <= last[c]; ++x) {
                 int bits = 0;
                 for (int k = 0; k < 6; ++k) {
-                    if (band[k * width + x] == c) bits |= 1 << k;
+                    if (band[k * w + x] == c) bits |= 1 << k;
                 }
                 const char s = static_cast<char>(63 + bits);
                 if (s == run_char) {

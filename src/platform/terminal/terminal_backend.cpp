@@ -1,5 +1,6 @@
 #include "platform/terminal/terminal_backend.h"
 
+#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -7,8 +8,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
+#include <clocale>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -17,10 +20,14 @@
 #include "platform/platform.h"
 #include "platform/terminal/block_renderer.h"
 #include "platform/terminal/cursor_moves.h"
+#include "platform/terminal/enlarge_request.h"
 #include "platform/terminal/key_parser.h"
+#include "platform/terminal/multiplexer.h"
+#include "platform/terminal/narrow_glyphs.h"
 #include "platform/terminal/picture_encoders.h"
 #include "platform/terminal/picture_layout.h"
-#include "platform/terminal/picture_pacing.h"
+#include "platform/terminal/sixel_renderer.h"
+#include "platform/terminal/terminal_output.h"
 #include "platform/terminal/text_renderer.h"
 #include "platform/terminal/tty_session.h"
 
@@ -56,6 +63,40 @@ bool environment_has_truecolor() {
     return s == "truecolor" || s == "24bit";
 }
 
+// The locale's character set, as the C library names it for LC_CTYPE; the program's own
+// locale is left as it is.
+bool locale_is_utf8() {
+    const char* current = setlocale(LC_CTYPE, nullptr);
+    const std::string saved = current != nullptr ? current : "C";
+    std::string codeset;
+    if (setlocale(LC_CTYPE, "") != nullptr) {
+        codeset = nl_langinfo(CODESET);
+    } else {
+        // A locale that is not installed here still tells what the terminal takes.
+        for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+            const char* v = std::getenv(name);
+            if (v != nullptr && *v != '\0') {
+                codeset = v;
+                break;
+            }
+        }
+    }
+    setlocale(LC_CTYPE, saved.c_str());
+    std::string plain;
+    for (char c : codeset) {
+        if (c != '-' && c != '_')
+            plain += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return plain.find("utf8") != std::string::npos;
+}
+
+// Scrolls every line off the screen. A terminal keeps a sixel image (and draws it again at
+// every change of the screen, which makes xterm slower with each one) until it has
+// scrolled off: clearing the screen does not remove it.
+std::string scroll_off(int rows) {
+    return "\x1b[" + std::to_string(rows) + "S";
+}
+
 bool environment_term_is(const char* name) {
     const char* v = std::getenv("TERM");
     return v != nullptr && std::string(v) == name;
@@ -68,8 +109,10 @@ class TerminalBackend final : public Backend {
           out_fd_(out_fd),
           options_(options),
           truecolor_(environment_has_truecolor()),
-          text_(truecolor_),
-          blocks_(truecolor_ ? ColourDepth::truecolor : ColourDepth::palette256) {}
+          utf8_(locale_is_utf8()),
+          output_(out_fd),
+          text_(truecolor_, utf8_),
+          blocks_(truecolor_ ? ColourDepth::truecolor : ColourDepth::palette256, utf8_) {}
     ~TerminalBackend() override { close(); }
 
     void open(Platform& machine) override;
@@ -80,8 +123,8 @@ class TerminalBackend final : public Backend {
     void tone(unsigned hz) override;
 
   private:
-    void present(std::int64_t deadline_ms);
-    void present_picture(std::int64_t deadline_ms);
+    void present();
+    void present_picture(const Vga& vga);
     void probe();
     void on_reply(const TerminalReply& reply);
     void collect_input();
@@ -89,16 +132,32 @@ class TerminalBackend final : public Backend {
     void handle_events();
     void update_size();
     void write_out(const std::string& bytes);
+    // What gives the terminal back: pictures deleted, the character set and colours reset.
+    std::string leave() const {
+        std::string s = method_ == GraphicsMethod::kitty ? picture_sequences(kKittyDelete) : "";
+        if (method_ == GraphicsMethod::sixel) s += scroll_off(1000);  // more rows than any
+        if (!utf8_) s += kAsciiGraphics;
+        return s + kLeave;
+    }
+    // Sequences of a picture protocol, through tmux where it is in between.
+    std::string picture_sequences(std::string_view s) const {
+        return passthrough_ ? strings_through_tmux(s) : std::string(s);
+    }
     bool too_small() const { return cols_ < TextScreen::kColumns || rows_ < TextScreen::kRows; }
     void invalidate_all();
 
     int in_fd_, out_fd_;
     TerminalOptions options_;
     bool truecolor_;
+    bool utf8_;  // the locale's codeset is UTF-8: the terminal takes it
+    Multiplexer multiplexer_ = multiplexer_from_environment();
+    bool passthrough_ = false;  // pictures go to the terminal outside tmux
+    TerminalOutput output_;
     Platform* machine_ = nullptr;
     bool open_ = false;
     TextRenderer text_;
     BlockRenderer blocks_;
+    SixelRenderer sixel_;
     GraphicsMethod method_ = GraphicsMethod::blocks;
     CellSize cell_;           // from the terminal's size, else from its answer
     CellSize answered_cell_;  // its answer to the cell size query
@@ -107,9 +166,12 @@ class TerminalBackend final : public Backend {
     std::int64_t replies_until_ = 0;
     bool picture_valid_ = false;
     bool kitty_shown_ = false;
+    bool sixel_shown_ = false;  // sixel images may be on the screen
     std::uint64_t picture_version_ = 0;
-    std::int64_t picture_ms_ = 0;   // when the last picture's write ended
-    bool picture_written_ = false;  // the output being written has a picture
+    // The newest picture the terminal was too busy to take. A later picture replaces it;
+    // the text screen does not: it is written before the text screen returns.
+    Vga held_;
+    bool holding_ = false;
     KeyParser parser_;
     std::int64_t esc_deadline_ = -1;
     int cols_ = TextScreen::kColumns, rows_ = TextScreen::kRows;
@@ -122,7 +184,7 @@ class TerminalBackend final : public Backend {
 
 void TerminalBackend::open(Platform& machine) {
     machine_ = &machine;
-    if (!tty_session::take(in_fd_, out_fd_, kEnter, kLeave)) {
+    if (!tty_session::take(in_fd_, out_fd_, kEnter, leave())) {
         throw std::runtime_error("the terminal's settings cannot be read");
     }
     open_ = true;
@@ -155,8 +217,15 @@ void TerminalBackend::probe() {
                   : has_kitty_ ? GraphicsMethod::kitty
                                : GraphicsMethod::blocks;
     }
-    if (method_ == GraphicsMethod::kitty)
-        tty_session::set_leave(std::string(kKittyDelete) + kLeave);
+    if (multiplexer_ == Multiplexer::screen && method_ != GraphicsMethod::blocks) {
+        // GNU screen shows neither protocol and hands on no sequence of them whole.
+        method_ = GraphicsMethod::blocks;
+    }
+    // tmux shows sixel itself where it says it has it; else pictures go through it.
+    passthrough_ =
+        multiplexer_ == Multiplexer::tmux &&
+        (method_ == GraphicsMethod::kitty || (method_ == GraphicsMethod::sixel && !has_sixel_));
+    tty_session::set_leave(leave());
     update_size();
 }
 
@@ -191,6 +260,7 @@ void TerminalBackend::on_reply(const TerminalReply& reply) {
 void TerminalBackend::close() {
     if (!open_) return;
     open_ = false;
+    output_.drain();
     tty_session::release();
 }
 
@@ -221,90 +291,110 @@ void TerminalBackend::update_size() {
 void TerminalBackend::invalidate_all() {
     text_.invalidate();
     blocks_.invalidate();
+    sixel_.invalidate();
     picture_valid_ = false;
     request_shown_ = false;
     shown_mode_ = -1;
 }
 
 void TerminalBackend::write_out(const std::string& bytes) {
-    if (bytes.empty()) return;
-    tty_session::set_writing(true);
-    tty_session::write_all(out_fd_, bytes.data(), bytes.size());
-    tty_session::set_writing(false);
+    // The start-up queries, whole before their answers are waited for. Inside a multiplexer
+    // an APC string among them (the kitty graphics query) would become the pane's title.
+    output_.send(multiplexer_ == Multiplexer::none ? bytes : without_apc(bytes));
+    output_.drain();
 }
 
-void TerminalBackend::present_picture(std::int64_t deadline_ms) {
-    const Vga& vga = machine_->vga;
+void TerminalBackend::present_picture(const Vga& vga) {
     if (picture_valid_ && vga.version() == picture_version_) return;
-    const std::int64_t now = now_ms();
-    if (picture_valid_ && !draw_picture_now(now, deadline_ms, picture_ms_)) return;
     if (method_ == GraphicsMethod::blocks) {
         blocks_.render(vga, fit_cells(cols_, rows_, cell_), cols_, out_);
     } else if (method_ == GraphicsMethod::kitty) {
         const PictureLayout l = fit_cells(cols_, rows_, cell_);
         append_cursor_position(out_, l.col, l.row);
-        append_kitty(out_, vga, l.cols, l.rows);
+        std::string image;
+        append_kitty(image, vga, l.cols, l.rows);
+        out_ += picture_sequences(image);
         kitty_shown_ = true;
     } else {
-        const PictureLayout l = fit_pixels(cols_, rows_, cell_);
-        append_cursor_position(out_, l.col, l.row);
-        append_sixel(out_, vga, l.pixel_width, l.pixel_height);
+        std::string image;
+        sixel_.render(vga, fit_pixels(cols_, rows_, cell_), cell_, image);
+        out_ += picture_sequences(image);
+        sixel_shown_ = true;
     }
     picture_valid_ = true;
     picture_version_ = vga.version();
-    picture_written_ = true;
 }
 
-void TerminalBackend::present(std::int64_t deadline_ms) {
+void TerminalBackend::present() {
+    const Vga& vga = machine_->vga;
+    if (!output_.flush_some()) {
+        // A slow terminal: nothing new is rendered until it has taken what it was given, so
+        // that it never sets the pace of the program.
+        if (shown_mode_ == Vga::kGraphicsMode && vga.mode() == Vga::kGraphicsMode &&
+            vga.version() != picture_version_) {
+            held_ = vga;
+            holding_ = true;
+        }
+        return;
+    }
     out_.clear();
-    picture_written_ = false;
     if (bell_pending_) {
         out_ += '\a';
         bell_pending_ = false;
     }
+    if (holding_ && vga.mode() != shown_mode_ && !too_small()) present_picture(held_);
+    holding_ = false;
+    const bool redraw = too_small() ? !request_shown_ : vga.mode() != shown_mode_;
+    if (redraw && sixel_shown_) {
+        out_ += scroll_off(rows_);
+        sixel_shown_ = false;
+    }
     if (too_small()) {
         if (!request_shown_) {
-            std::string request = "Please enlarge this terminal to at least 80x25 (it is " +
-                                  std::to_string(cols_) + "x" + std::to_string(rows_) + ").";
-            request.resize(std::min<std::size_t>(request.size(), cols_));
-            out_ += "\x1b[0m\x1b[?25l\x1b[2J\x1b[H" + request;
+            out_ += "\x1b[?25l" + clear_black(truecolor_);
+            int row = 0;
+            for (const std::string& line :
+                 enlarge_request(cols_, rows_, TextScreen::kColumns, TextScreen::kRows)) {
+                append_cursor_position(out_, 0, row++);
+                out_ += line;
+            }
             text_.invalidate();
             shown_mode_ = -1;
             request_shown_ = true;
         }
     } else {
         request_shown_ = false;
-        const int mode = machine_->vga.mode();
+        const int mode = vga.mode();
         if (mode != shown_mode_) {
             if (kitty_shown_) {
-                out_ += kKittyDelete;
+                out_ += picture_sequences(kKittyDelete);
                 kitty_shown_ = false;
             }
             text_.invalidate();
             blocks_.invalidate();
+            sixel_.invalidate();
             picture_valid_ = false;
-            if (mode == Vga::kGraphicsMode) out_ += "\x1b[0m\x1b[?25l\x1b[2J";
+            if (mode == Vga::kGraphicsMode) out_ += "\x1b[?25l" + clear_black(truecolor_);
             shown_mode_ = mode;
         }
         if (mode == Vga::kGraphicsMode) {
-            present_picture(deadline_ms);
+            present_picture(vga);
         } else {
             text_.render(machine_->screen, (cols_ - TextScreen::kColumns) / 2,
                          (rows_ - TextScreen::kRows) / 2, out_);
         }
     }
-    write_out(out_);
-    // Timed from the end of the write: a slow terminal gets a picture forced on it only after
-    // it has been idle, so that its writes do not set the pace of the play.
-    if (picture_written_) picture_ms_ = now_ms();
+    output_.send(out_);
 }
 
 void TerminalBackend::handle_events() {
     tty_session::Events e = tty_session::take_events();
+    // What was cut off by a suspension is not written on: the screen is drawn again.
+    if (e.resumed) output_.drop();
     if (e.resized || e.resumed) {
         update_size();
         invalidate_all();
-        present(kForever);
+        present();
     }
 }
 
@@ -354,7 +444,7 @@ void TerminalBackend::take_input(const KeyParser::Output& parsed) {
 }
 
 void TerminalBackend::wait(std::int64_t deadline_ms, bool until_key) {
-    present(deadline_ms);
+    present();
     for (;;) {
         collect_input();
         if (until_key && machine_->keyboard.waiting()) return;
@@ -365,10 +455,15 @@ void TerminalBackend::wait(std::int64_t deadline_ms, bool until_key) {
             const std::int64_t esc = std::max<std::int64_t>(0, esc_deadline_ - now);
             timeout = timeout < 0 ? esc : std::min(timeout, esc);
         }
-        pollfd fds[2] = {{in_fd_, POLLIN, 0}, {tty_session::wake_fd(), POLLIN, 0}};
+        pollfd fds[3] = {{in_fd_, POLLIN, 0},
+                         {tty_session::wake_fd(), POLLIN, 0},
+                         {output_.busy() ? output_.fd() : -1, POLLOUT, 0}};
         const int ms =
             timeout < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(timeout, INT_MAX));
-        if (::poll(fds, 2, ms) > 0 && (fds[1].revents & POLLIN)) handle_events();
+        if (::poll(fds, 3, ms) <= 0) continue;
+        if (fds[1].revents & POLLIN) handle_events();
+        // The terminal took more: once it has all, what changed meanwhile is drawn.
+        if (fds[2].revents != 0 && output_.flush_some()) present();
     }
 }
 
@@ -383,7 +478,9 @@ std::optional<GraphicsMethod> parse_graphics_method(std::string_view name) {
 }
 
 bool terminal_available(int in_fd, int out_fd) {
-    return isatty(in_fd) == 1 && isatty(out_fd) == 1;
+    // A dumb terminal prints what it is sent, escape sequences included, one line after
+    // another: it cannot show a screen.
+    return isatty(in_fd) == 1 && isatty(out_fd) == 1 && !environment_term_is("dumb");
 }
 
 std::unique_ptr<Backend> make_terminal_backend(int in_fd, int out_fd,

@@ -23,7 +23,8 @@ struct TerminalOptions {
 // "sixel", "kitty", "blocks" (and "auto"), as --graphics= takes them.
 std::optional<GraphicsMethod> parse_graphics_method(std::string_view name);
 
-// Both descriptors are terminals, which the backend needs.
+// Both descriptors are terminals that can place the cursor (TERM is not "dumb"), which the
+// backend needs.
 bool terminal_available(int in_fd, int out_fd);
 
 // Reads keys from in_fd and draws on out_fd (normally 0 and 1).

@@ -3,6 +3,7 @@
 #include "platform/machine/cp437.h"
 #include "platform/terminal/colours.h"
 #include "platform/terminal/cursor_moves.h"
+#include "platform/terminal/narrow_glyphs.h"
 
 namespace platform {
 
@@ -25,11 +26,20 @@ void append_colour_param(std::string& out, bool background, int c, bool truecolo
     }
 }
 
-void append_glyph(std::string& out, std::uint8_t ch) {
-    append_utf8(out, cp437_to_unicode(ch));
-}
-
 }  // namespace
+
+void TextRenderer::append_glyph(std::string& out, std::uint8_t ch, int& dec) const {
+    if (utf8_) {
+        append_utf8(out, cp437_to_unicode(ch));
+        return;
+    }
+    const NarrowGlyph g = cp437_to_narrow(ch);
+    if (dec != (g.dec ? 1 : 0)) {
+        out += g.dec ? kDecGraphics : kAsciiGraphics;
+        dec = g.dec ? 1 : 0;
+    }
+    out += g.ch;
+}
 
 std::string attr_change(int from, std::uint8_t to, bool truecolor) {
     if (from == to) return {};
@@ -50,6 +60,10 @@ std::string attr_change(int from, std::uint8_t to, bool truecolor) {
     return s;
 }
 
+std::string clear_black(bool truecolor) {
+    return attr_change(-1, 0x07, truecolor) + "\x1b[2J";
+}
+
 void TextRenderer::set_attr(std::uint8_t attr, std::string& out) {
     out += attr_change(sgr_, attr, truecolor_);
     sgr_ = attr;
@@ -65,12 +79,16 @@ void TextRenderer::move_to(const TextScreen& screen, int x, int y, std::string& 
     if (cursor_y_ == y && cursor_x_ >= 0 && x > cursor_x_ && x - cursor_x_ <= kLongestBridge) {
         std::string bridge;
         bool same_attr = true;
+        int dec = dec_;
         for (int i = cursor_x_; i < x && same_attr; ++i) {
             const Cell& c = screen.cell(i + 1, y + 1);
             same_attr = c.attr == sgr_;
-            append_glyph(bridge, c.ch);
+            append_glyph(bridge, c.ch, dec);
         }
-        if (same_attr && bridge.size() <= jump.size()) jump = bridge;
+        if (same_attr && bridge.size() <= jump.size()) {
+            jump = bridge;
+            dec_ = dec;
+        }
     }
     out += jump;
     cursor_x_ = x;
@@ -81,7 +99,7 @@ void TextRenderer::emit_cell(const TextScreen& screen, int x, int y, std::string
     const Cell& c = screen.cell(x + 1, y + 1);
     move_to(screen, x, y, out);
     set_attr(c.attr, out);
-    append_glyph(out, c.ch);
+    append_glyph(out, c.ch, dec_);
     shown_[y * kColumns + x] = c;
     cursor_x_ = x + 1 < kColumns ? x + 1 : -1;
     if (cursor_x_ < 0) cursor_y_ = -1;
@@ -94,8 +112,10 @@ void TextRenderer::render(const TextScreen& screen, int origin_col, int origin_r
     origin_row_ = origin_row;
     const bool full = !valid_;
     if (full) {
-        out += "\x1b[0m\x1b[2J";
-        sgr_ = -1;
+        out += clear_black(truecolor_);
+        if (!utf8_) out += kAsciiGraphics;
+        dec_ = 0;
+        sgr_ = 0x07;
         cursor_x_ = cursor_y_ = -1;
         cursor_visible_ = -1;
     }
@@ -107,6 +127,11 @@ void TextRenderer::render(const TextScreen& screen, int origin_col, int origin_r
         }
     }
     valid_ = true;
+    // Whatever is written next (a message, a picture) is plain ASCII.
+    if (dec_ != 0) {
+        out += kAsciiGraphics;
+        dec_ = 0;
+    }
 
     const bool visible = screen.cursor_shape() == 1 || screen.cursor_shape() == 2;
     if (visible) {

@@ -13,7 +13,8 @@ namespace platform {
 
 class TextRenderer {
   public:
-    explicit TextRenderer(bool truecolor) : truecolor_(truecolor) {}
+    // utf8: the terminal takes UTF-8; otherwise CP437 goes out as ASCII and DEC graphics.
+    TextRenderer(bool truecolor, bool utf8) : truecolor_(truecolor), utf8_(utf8) {}
 
     // The terminal no longer shows what was rendered (a first draw, a resize, a suspend, the
     // picture of mode 0x13): the next render clears it and draws every cell.
@@ -27,9 +28,14 @@ class TextRenderer {
     void emit_cell(const TextScreen& screen, int x, int y, std::string& out);
     void move_to(const TextScreen& screen, int x, int y, std::string& out);
     void set_attr(std::uint8_t attr, std::string& out);
+    // Appends the character for a CP437 byte; dec is the character set G0 stands in (-1:
+    // not known), followed through the switches written.
+    void append_glyph(std::string& out, std::uint8_t ch, int& dec) const;
 
     static constexpr int kCells = TextScreen::kColumns * TextScreen::kRows;
     bool truecolor_;
+    bool utf8_;
+    int dec_ = 0;  // G0 is the DEC special graphics set (narrow terminals only)
     bool valid_ = false;
     std::array<Cell, kCells> shown_{};
     int origin_col_ = 0, origin_row_ = 0;
@@ -43,5 +49,9 @@ class TextRenderer {
 // The SGR sequence that changes the terminal's attribute from `from` (-1: not known) to the
 // text attribute `to`; empty when nothing changes.
 std::string attr_change(int from, std::uint8_t to, bool truecolor);
+
+// Clears the whole terminal to black, as the PC's screen is, not to the terminal's own
+// background, and leaves it writing light grey on black.
+std::string clear_black(bool truecolor);
 
 }  // namespace platform

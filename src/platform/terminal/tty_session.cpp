@@ -38,6 +38,7 @@ volatile sig_atomic_t g_writing = 0;
 volatile sig_atomic_t g_resized = 0;
 volatile sig_atomic_t g_resumed = 0;
 volatile sig_atomic_t g_suspending = 0;
+volatile sig_atomic_t g_takeovers = 0;
 
 constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr int kOtherSignals[] = {SIGTSTP, SIGCONT, SIGWINCH, SIGABRT};
@@ -71,6 +72,9 @@ void take_again(bool given_back) {
     write_all(g_state.out_fd, g_state.enter, g_state.enter_size);
     write_all(g_state.out_fd, g_state.keyboard_on, g_state.keyboard_on_size);
     g_resumed = 1;
+    // What was being written is cut off (the ESC of enter ends a picture's string): it is
+    // never written on.
+    g_takeovers = g_takeovers + 1;
     wake();
 }
 
@@ -279,6 +283,19 @@ Events take_events() {
 
 void set_writing(bool writing) {
     g_writing = writing ? 1 : 0;
+}
+
+unsigned long takeovers() {
+    return static_cast<unsigned long>(g_takeovers);
+}
+
+long write_unless_taken_over(int fd, const char* data, std::size_t size, unsigned long seen) {
+    BlockSignals block;
+    if (static_cast<unsigned long>(g_takeovers) != seen) {
+        errno = ECANCELED;
+        return -1;
+    }
+    return static_cast<long>(::write(fd, data, size));
 }
 
 }  // namespace platform::tty_session

@@ -49,4 +49,11 @@ void write_all(int fd, const char* data, std::size_t size);
 // A write() to the terminal is under way, which a signal's leave must finish off first.
 void set_writing(bool writing);
 
+// How many times the terminal was taken again after it was given back (a suspension, or a
+// stop by someone else): what was being written before is cut off.
+unsigned long takeovers();
+// One write() with the signals held off, unless the terminal was taken again since the
+// count `seen`: then nothing is written and the result is -1 with errno ECANCELED.
+long write_unless_taken_over(int fd, const char* data, std::size_t size, unsigned long seen);
+
 }  // namespace platform::tty_session

@@ -1,0 +1,173 @@
+// The program in a real xterm with sixel graphics (xterm -ti vt340) under a private X
+// server: an FLI played once shows its frames, the main screen comes back as it was before
+// the play, and after the program the shell's screen is as it was before it.
+// Screenshots are kept in xterm-screenshots/ of the test's directory.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "child_process.h"
+#include "flicwriter/animation.h"
+#include "temp_dir.h"
+#include "x_session.h"
+
+namespace zoetix::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kFrames = 4;
+
+// Frame k of the animation fills the picture with a colour of its own.
+std::uint32_t frame_colour(int k) {
+    static constexpr std::uint8_t kDac[kFrames][3] = {
+        {63, 0, 0}, {0, 63, 0}, {0, 0, 63}, {63, 63, 0}};
+    auto widen = [](std::uint32_t v) { return (v << 2) | (v >> 4); };
+    return widen(kDac[k][0]) << 16 | widen(kDac[k][1]) << 8 | widen(kDac[k][2]);
+}
+
+flicwriter::File once_animation() {
+    std::vector<flicwriter::Picture> pictures;
+    for (int k = 0; k < kFrames; ++k) {
+        flicwriter::Picture p;
+        p.image = flicwriter::Image(320, 200);
+        for (int y = 0; y < 200; ++y) {
+            for (int x = 0; x < 320; ++x) p.image.at(x, y) = static_cast<std::uint8_t>(1 + k);
+        }
+        for (int j = 0; j < kFrames; ++j) {
+            const std::uint32_t v = frame_colour(j);
+            p.palette[3 * (1 + j)] = static_cast<std::uint8_t>((v >> 16) >> 2);
+            p.palette[3 * (1 + j) + 1] = static_cast<std::uint8_t>(((v >> 8) & 255) >> 2);
+            p.palette[3 * (1 + j) + 2] = static_cast<std::uint8_t>((v & 255) >> 2);
+        }
+        pictures.push_back(p);
+    }
+    flicwriter::Mix mix;
+    mix.type = flicwriter::kFli;
+    mix.changes = flicwriter::Changes::delta_fli;
+    mix.palette_chunk = flicwriter::kColor64;
+    return flicwriter::make_animation(pictures, mix, 21);  // 21 jiffies: 300 ms a frame
+}
+
+bool have(const char* program) {
+    const std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+// How many pixels of a screenshot have exactly this colour.
+int count_colour(const Screenshot& s, std::uint32_t colour) {
+    return static_cast<int>(std::count(s.pixels.begin(), s.pixels.end(), colour));
+}
+
+void save_ppm(const Screenshot& s, const std::string& path) {
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << s.width << " " << s.height << "\n255\n";
+    for (std::uint32_t p : s.pixels) {
+        const char rgb[3] = {static_cast<char>(p >> 16), static_cast<char>(p >> 8),
+                             static_cast<char>(p)};
+        out.write(rgb, 3);
+    }
+}
+
+// Waits until two screenshots in a row are the same: the terminal has drawn all it got.
+std::optional<Screenshot> steady_screenshot(XSession& x, unsigned long window,
+                                            std::chrono::milliseconds timeout = 10s) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::optional<Screenshot> last = x.screenshot(window);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(150ms);
+        std::optional<Screenshot> now = x.screenshot(window);
+        if (last && now && now->pixels == last->pixels) return now;
+        last = now;
+    }
+    return std::nullopt;
+}
+
+TEST(ZoetixInXterm, PlaysAnFliOnceWithEveryFrameAndLeavesBothScreensIntact) {
+#ifndef ZOETIX_PROGRAM
+    GTEST_SKIP() << "the program is not built";
+#else
+    if (!have("xterm")) GTEST_SKIP() << "xterm is not installed (Debian: xterm)";
+    if (!have("xdotool")) GTEST_SKIP() << "xdotool is not installed (Debian: xdotool)";
+    std::string why;
+    std::unique_ptr<XSession> x = XSession::start(why);
+    if (!x) GTEST_SKIP() << why << " (Debian: xvfb)";
+
+    TempDir dir;
+    ASSERT_TRUE(
+        flicwriter::save(flicwriter::write_file(once_animation()), dir.file("ONCE.FLI").c_str()));
+    const std::string shots = "xterm-screenshots";
+    mkdir(shots.c_str(), 0755);
+
+    // The shell's screen first: a line of colour, then the program once Enter is typed.
+    const std::string script =
+        "stty -echo; printf '\\033[1;33mthe shell was here\\033[0m\\n'; "
+        "read go; " +
+        std::string(ZOETIX_PROGRAM) + " '" + dir.path() + "'; read done";
+    ChildProcess xterm({"xterm", "-ti", "vt340", "-geometry", "80x25", "-e", "sh", "-c", script},
+                       {x->display_env(), "LC_ALL=C.UTF-8", "TERM=xterm-256color"});
+    ASSERT_TRUE(xterm.started());
+    const std::optional<unsigned long> window = x->window_of(xterm.pid(), 10s);
+    ASSERT_TRUE(window) << "no xterm window";
+    ASSERT_TRUE(x->send_keys(*window, {"shift"}));  // focused, as it will be from now on
+    const std::optional<Screenshot> shell = steady_screenshot(*x, *window);
+    ASSERT_TRUE(shell);
+    save_ppm(*shell, shots + "/1-shell.ppm");
+
+    ASSERT_TRUE(x->send_keys(*window, {"Return"}));
+    std::this_thread::sleep_for(500ms);
+    const std::optional<Screenshot> main_screen = steady_screenshot(*x, *window);
+    ASSERT_TRUE(main_screen);
+    save_ppm(*main_screen, shots + "/2-main-screen.ppm");
+    ASSERT_NE(main_screen->pixels, shell->pixels) << "the program did not start";
+
+    // O plays the file under the cursor once; every frame shows in turn.
+    ASSERT_TRUE(x->send_keys(*window, {"o"}));
+    std::set<int> seen;
+    const auto deadline = std::chrono::steady_clock::now() + 15s;
+    int shown = -1;
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::optional<Screenshot> s = x->screenshot(*window);
+        if (!s) continue;
+        int now = -1;
+        for (int k = 0; k < kFrames; ++k) {
+            if (count_colour(*s, frame_colour(k)) > s->width * s->height / 4) now = k;
+        }
+        if (now >= 0 && seen.insert(now).second) {
+            save_ppm(*s, shots + "/3-frame-" + std::to_string(now + 1) + ".ppm");
+        }
+        if (shown >= 0 && now < 0) break;  // the play has ended
+        if (now >= 0) shown = now;
+        std::this_thread::sleep_for(20ms);
+    }
+    // The last frame stands only as long as on the PC, until the main screen is drawn: too
+    // short for a screenshot (that it reaches the terminal is for the pty tests to show).
+    for (int k = 0; k + 1 < kFrames; ++k) EXPECT_EQ(seen.count(k), 1u) << "frame " << k + 1;
+
+    const std::optional<Screenshot> after_play = steady_screenshot(*x, *window);
+    ASSERT_TRUE(after_play);
+    save_ppm(*after_play, shots + "/4-main-screen-after-play.ppm");
+    EXPECT_EQ(after_play->pixels, main_screen->pixels) << "the main screen is not as before";
+
+    ASSERT_TRUE(x->send_keys(*window, {"Escape"}));
+    std::this_thread::sleep_for(300ms);
+    const std::optional<Screenshot> shell_after = steady_screenshot(*x, *window);
+    ASSERT_TRUE(shell_after);
+    save_ppm(*shell_after, shots + "/5-shell-after.ppm");
+    EXPECT_EQ(shell_after->pixels, shell->pixels) << "the shell's screen is not as before";
+
+    ASSERT_TRUE(x->send_keys(*window, {"Return"}));
+    EXPECT_EQ(xterm.wait(10s), 0);
+#endif
+}
+
+}  // namespace
+}  // namespace zoetix::testing
