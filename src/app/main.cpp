@@ -44,8 +44,13 @@ void dump_screen(const platform::TextScreen& screen) {
 
 std::unique_ptr<platform::Backend> make_terminal(const zoetix::Options& options) {
     if (!platform::terminal_available(STDIN_FILENO, STDOUT_FILENO)) {
-        std::cerr << "zoetix: standard input and output must be a terminal "
-                     "(use --display=headless for scripts)\n";
+        if (isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1) {
+            std::cerr << "zoetix: a dumb terminal cannot place the cursor to show the screens "
+                         "(use --display=headless)\n";
+        } else {
+            std::cerr << "zoetix: standard input and output must be a terminal "
+                         "(use --display=headless for scripts)\n";
+        }
         return nullptr;
     }
     platform::TerminalOptions terminal;

@@ -73,7 +73,8 @@ TEST_F(ZoetixInTerminal, DumbTerminalIsRefusedInOneLineWithStatus2) {
     EXPECT_EQ(s.wait_exit(), 2);
     EXPECT_EQ(s.output().find('\x1b'), std::string::npos) << "escape sequences written";
     EXPECT_FALSE(s.term().alt_screen());
-    EXPECT_NE(s.term().row_text(0).find("zoetix: "), std::string::npos) << s.term().row_text(0);
+    EXPECT_NE(s.output().find("zoetix: a dumb terminal cannot place the cursor"), std::string::npos)
+        << s.output();
     EXPECT_EQ(s.output().find('\n'), s.output().size() - 1) << s.output();
     EXPECT_EQ(s.output().back(), '\n');
     EXPECT_TRUE(same_settings(s.settings(), s.settings_at_start()));
