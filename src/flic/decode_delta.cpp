@@ -5,6 +5,8 @@
 
 #include "flic/bytes.h"
 #include "flic/decode.h"
+#include "flic/delta_packets.h"
+#include "flic/vectors.h"
 
 namespace flic {
 
@@ -29,6 +31,40 @@ std::size_t visible(std::size_t x, std::size_t length, std::size_t width) {
     return x >= width ? 0 : std::min(length, width - x);
 }
 
+using PacketLoop = unsigned (*)(LinePackets&, unsigned);
+
+// The vector packet loop in use, or none without a scratch line.
+PacketLoop packet_loop(const Canvas& canvas, PacketLoop sse2, PacketLoop avx2) {
+    if (canvas.line == nullptr) return nullptr;
+    switch (vectors_in_use()) {
+        case Vectors::sse2:
+            return sse2;
+        case Vectors::avx2:
+            return avx2;
+        case Vectors::none:
+            break;
+    }
+    return nullptr;
+}
+
+// Draws the first packets of line y with `loop`, when the line is dense enough for its copy
+// (delta_packets.h) to pay and the image holds the whole copy, which reaches kLineSlack bytes
+// past the line. Returns the number of packets drawn, with x and p moved on.
+unsigned vector_packets(PacketLoop loop, const Canvas& canvas, std::size_t y, unsigned packets,
+                        std::size_t& x, const std::uint8_t*& p, const std::uint8_t* end) {
+    const std::size_t width = canvas.width;
+    // A copy of the line costs about one store per 32 pixels; sparse lines go packet by packet.
+    if (loop == nullptr || packets < 2 || packets * 32 < width) return 0;
+    if ((y + 1) * width + kLineSlack > width * canvas.height) return 0;
+    std::uint8_t* const row = canvas.pixels + y * width;
+    std::memcpy(canvas.line, row, width + kLineSlack);
+    LinePackets line{row, canvas.line, width, x, p, end};
+    const unsigned done = loop(line, packets);
+    x = line.x;
+    p = line.p;
+    return done;
+}
+
 }  // namespace
 
 Outcome decode_delta_fli(Canvas canvas, const std::uint8_t* p, std::size_t size) {
@@ -38,13 +74,14 @@ Outcome decode_delta_fli(Canvas canvas, const std::uint8_t* p, std::size_t size)
     std::size_t y = load_u16(p);
     const unsigned lines = load_u16(p + 2);
     p += 4;
+    const PacketLoop loop = packet_loop(canvas, delta_fli_packets_sse2, delta_fli_packets_avx2);
     for (unsigned line = 0; line < lines; ++line, ++y) {
         if (y >= canvas.height) return Outcome::complete;
         if (p == end) return Outcome::ran_out;
         std::uint8_t* const row = canvas.pixels + y * width;
         const unsigned packets = *p++;
         std::size_t x = 0;
-        for (unsigned k = 0; k < packets; ++k) {
+        for (unsigned k = vector_packets(loop, canvas, y, packets, x, p, end); k < packets; ++k) {
             if (end - p < 2) return Outcome::ran_out;
             x += p[0];
             const int n = static_cast<std::int8_t>(p[1]);
@@ -74,6 +111,7 @@ Outcome decode_delta_flc(Canvas canvas, const std::uint8_t* p, std::size_t size)
     if (size < 2) return Outcome::ran_out;
     const unsigned lines = load_u16(p);
     p += 2;
+    const PacketLoop loop = packet_loop(canvas, delta_flc_packets_sse2, delta_flc_packets_avx2);
     std::size_t y = 0;
     unsigned line = 0;
     while (line < lines) {
@@ -95,7 +133,7 @@ Outcome decode_delta_flc(Canvas canvas, const std::uint8_t* p, std::size_t size)
                 break;
         }
         std::size_t x = 0;
-        for (unsigned k = 0; k < word; ++k) {
+        for (unsigned k = vector_packets(loop, canvas, y, word, x, p, end); k < word; ++k) {
             if (end - p < 2) return Outcome::ran_out;
             x += p[0];
             const int n = static_cast<std::int8_t>(p[1]);

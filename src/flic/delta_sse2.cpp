@@ -1,0 +1,66 @@
+// The delta packet loops with 16-byte SSE2 stores, which every x86-64 processor has.
+
+#include "flic/delta_packets.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+
+#include <emmintrin.h>
+
+#define FLIC_VECTOR_TARGET __attribute__((target("sse2")))
+#include "flic/delta_kernel.h"
+
+namespace flic {
+
+namespace {
+
+struct Sse2 {
+    using Vector = __m128i;
+    static constexpr std::size_t kWidth = 16;
+    FLIC_VECTOR_TARGET static Vector load(const std::uint8_t* p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    }
+    FLIC_VECTOR_TARGET static void store(std::uint8_t* p, Vector v) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+    }
+    FLIC_VECTOR_TARGET static Vector splat8(std::uint8_t b) {
+        return _mm_set1_epi8(static_cast<char>(b));
+    }
+    FLIC_VECTOR_TARGET static Vector splat16(std::uint16_t w) {
+        return _mm_set1_epi16(static_cast<short>(w));
+    }
+    FLIC_VECTOR_TARGET static Vector first(std::size_t n) {
+        const __m128i lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        return _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(n)), lanes);
+    }
+    FLIC_VECTOR_TARGET static Vector pick(Vector m, Vector a, Vector b) {
+        return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b));
+    }
+    FLIC_VECTOR_TARGET static Vector all_if(bool c) {
+        return _mm_set1_epi8(static_cast<char>(-static_cast<int>(c)));
+    }
+};
+
+}  // namespace
+
+unsigned delta_flc_packets_sse2(LinePackets& line, unsigned packets) {
+    return flc_packets<Sse2>(line, packets);
+}
+
+unsigned delta_fli_packets_sse2(LinePackets& line, unsigned packets) {
+    return fli_packets<Sse2>(line, packets);
+}
+
+}  // namespace flic
+
+#else  // not x86: never chosen
+
+namespace flic {
+unsigned delta_flc_packets_sse2(LinePackets&, unsigned) {
+    return 0;
+}
+unsigned delta_fli_packets_sse2(LinePackets&, unsigned) {
+    return 0;
+}
+}  // namespace flic
+
+#endif
