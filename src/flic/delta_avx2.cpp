@@ -46,24 +46,27 @@ struct Avx2 {
 
 }  // namespace
 
-unsigned delta_flc_packets_avx2(LinePackets& line, unsigned packets) {
-    return flc_packets<Avx2>(line, packets);
+Outcome delta_flc_avx2(Canvas canvas, const std::uint8_t* data, std::size_t size) {
+    return delta_flc<Avx2>(canvas, data, size);
 }
 
-unsigned delta_fli_packets_avx2(LinePackets& line, unsigned packets) {
-    return fli_packets<Avx2>(line, packets);
+Outcome delta_fli_avx2(Canvas canvas, const std::uint8_t* data, std::size_t size) {
+    return delta_fli<Avx2>(canvas, data, size);
 }
 
 }  // namespace flic
 
 #else  // not x86: never chosen
 
+#define FLIC_VECTOR_TARGET
+#include "flic/delta_kernel.h"
+
 namespace flic {
-unsigned delta_flc_packets_avx2(LinePackets&, unsigned) {
-    return 0;
+Outcome delta_flc_avx2(Canvas canvas, const std::uint8_t* data, std::size_t size) {
+    return delta_flc<NoVectors>(canvas, data, size);
 }
-unsigned delta_fli_packets_avx2(LinePackets&, unsigned) {
-    return 0;
+Outcome delta_fli_avx2(Canvas canvas, const std::uint8_t* data, std::size_t size) {
+    return delta_fli<NoVectors>(canvas, data, size);
 }
 }  // namespace flic
 

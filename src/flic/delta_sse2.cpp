@@ -42,24 +42,27 @@ struct Sse2 {
 
 }  // namespace
 
-unsigned delta_flc_packets_sse2(LinePackets& line, unsigned packets) {
-    return flc_packets<Sse2>(line, packets);
+Outcome delta_flc_sse2(Canvas canvas, const std::uint8_t* data, std::size_t size) {
+    return delta_flc<Sse2>(canvas, data, size);
 }
 
-unsigned delta_fli_packets_sse2(LinePackets& line, unsigned packets) {
-    return fli_packets<Sse2>(line, packets);
+Outcome delta_fli_sse2(Canvas canvas, const std::uint8_t* data, std::size_t size) {
+    return delta_fli<Sse2>(canvas, data, size);
 }
 
 }  // namespace flic
 
 #else  // not x86: never chosen
 
+#define FLIC_VECTOR_TARGET
+#include "flic/delta_kernel.h"
+
 namespace flic {
-unsigned delta_flc_packets_sse2(LinePackets&, unsigned) {
-    return 0;
+Outcome delta_flc_sse2(Canvas canvas, const std::uint8_t* data, std::size_t size) {
+    return delta_flc<NoVectors>(canvas, data, size);
 }
-unsigned delta_fli_packets_sse2(LinePackets&, unsigned) {
-    return 0;
+Outcome delta_fli_sse2(Canvas canvas, const std::uint8_t* data, std::size_t size) {
+    return delta_fli<NoVectors>(canvas, data, size);
 }
 }  // namespace flic
 
