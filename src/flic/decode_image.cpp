@@ -55,32 +55,33 @@ std::size_t byte_run_exact(std::uint8_t* row, std::size_t x, std::size_t width,
     return x;
 }
 
-// The same over a scratch line with kLineSlack bytes to spare: short runs become one 16-byte
-// store, which may write past the run into pixels the next packets write again. Stops where
-// fewer bytes remain than the largest packet, for byte_run_exact to finish.
+// The same over a scratch line with kLineSlack bytes to spare: every run is drawn in whole
+// 16-byte stores, which may write past the run into pixels the next packets write again (and
+// past the line's end into the slack). Stops where fewer bytes remain than the largest packet
+// and its last store's reach, for byte_run_exact to finish.
 std::size_t byte_run_fast(std::uint8_t* line, std::size_t x, std::size_t width,
                           const std::uint8_t*& p, const std::uint8_t* end) {
-    constexpr std::ptrdiff_t kLargestPacket = 1 + 128 + 16;
+    constexpr std::size_t kPiece = 16;
+    constexpr std::ptrdiff_t kLargestPacket = 1 + 128 + kPiece;
     while (x < width && end - p >= kLargestPacket) {
         const int n = static_cast<std::int8_t>(*p++);
+        const std::size_t length = n < 0 ? -n : n;
+        const std::size_t shown = std::min(length, width - x);
+        std::uint8_t* out = line + x;
+        // One store draws most runs; the rest take more pieces.
         if (n > 0) {
-            const std::uint8_t v = *p++;
-            if (n <= 16) {
-                std::memset(line + x, v, 16);
-            } else {
-                std::memset(line + x, v, std::min<std::size_t>(n, width - x));
-            }
-            x += n;
-        } else if (n < 0) {
-            const std::size_t length = -n;
-            if (length <= 16) {
-                std::memcpy(line + x, p, 16);
-            } else {
-                std::memcpy(line + x, p, std::min(length, width - x));
-            }
+            std::uint8_t piece[kPiece];
+            std::memset(piece, *p++, kPiece);
+            std::memcpy(out, piece, kPiece);
+            for (std::size_t i = kPiece; i < shown; i += kPiece)
+                std::memcpy(out + i, piece, kPiece);
+        } else {
+            std::memcpy(out, p, kPiece);
+            for (std::size_t i = kPiece; i < shown; i += kPiece)
+                std::memcpy(out + i, p + i, kPiece);
             p += length;
-            x += length;
         }
+        x += length;
     }
     return x;
 }
