@@ -16,6 +16,8 @@ Outcome decode_delta_fli(Canvas canvas, const std::uint8_t* data, std::size_t si
             return delta_fli_sse2(canvas, data, size);
         case Vectors::avx2:
             return delta_fli_avx2(canvas, data, size);
+        case Vectors::avx512:
+            return delta_fli_avx512(canvas, data, size);
         case Vectors::none:
             break;
     }
@@ -28,6 +30,8 @@ Outcome decode_delta_flc(Canvas canvas, const std::uint8_t* data, std::size_t si
             return delta_flc_sse2(canvas, data, size);
         case Vectors::avx2:
             return delta_flc_avx2(canvas, data, size);
+        case Vectors::avx512:
+            return delta_flc_avx512(canvas, data, size);
         case Vectors::none:
             break;
     }

@@ -16,6 +16,7 @@ namespace {
 
 struct Avx2 {
     using Vector = __m256i;
+    static constexpr bool kMaskedStore = false;
     static constexpr std::size_t kWidth = 32;
     static_assert(kWidth <= kLineSlack);
     FLIC_VECTOR_TARGET static Vector load(const std::uint8_t* p) {

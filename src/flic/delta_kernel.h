@@ -10,6 +10,8 @@
 //   first(n)                lanes 0..n-1 set (n <= kWidth)
 //   pick(m, a, b)           a where m is set, b elsewhere
 //   all_if(c)               every lane set when c, none otherwise
+//   kMaskedStore            whether store_first(p, n, v) stores lanes 0..n-1 of v alone; then
+//                           the last store of a run needs no `old`
 // NoVectors stands for none. Packets are drawn one by one, exactly as the format reads, near
 // the end of the data, on the last lines of the image and without a scratch line; elsewhere
 // (delta_packets.h) with vector stores, where the only branch in a packet is the loop over
@@ -68,7 +70,11 @@ FLIC_VECTOR_TARGET inline void draw_run(std::uint8_t* row, const std::uint8_t* o
         V::store(row + at + i, V::pick(repeat, value, V::load(bytes + i)));
     }
     const auto pixels = V::pick(repeat, value, V::load(bytes + i));
-    V::store(row + at + i, V::pick(V::first(shown - i), pixels, V::load(old + at + i)));
+    if constexpr (V::kMaskedStore) {
+        V::store_first(row + at + i, shown - i, pixels);
+    } else {
+        V::store(row + at + i, V::pick(V::first(shown - i), pixels, V::load(old + at + i)));
+    }
 }
 
 // kPairs: DELTA_FLC, whose counts are of pixel pairs; otherwise DELTA_FLI.
@@ -83,12 +89,16 @@ FLIC_VECTOR_TARGET inline unsigned packets_of(std::uint8_t* row, const std::uint
     unsigned k = 0;
     for (; k < packets && end - p >= kNeeded; ++k) {
         x += p[0];
-        const int n = static_cast<std::int8_t>(p[1]);
-        const std::size_t count = static_cast<std::size_t>(n < 0 ? -n : n);
+        // The count byte as a signed number n: n > 0 bytes follow (pairs for DELTA_FLC), or
+        // one repeated pixel (pair) when n < 0. The next packet's place is worked out from the
+        // unsigned byte with one select, as the shortest way from one packet to the next.
+        const unsigned b = p[1];
+        const bool repeat = b >= 128;
+        const std::size_t count = repeat ? 256 - b : b;
         const std::size_t length = kPairs ? 2 * count : count;
         const auto value = kPairs ? V::splat16(load_u16(p + 2)) : V::splat8(p[2]);
-        draw_run<V>(row, old, width, x, length, V::all_if(n < 0), value, p + 2);
-        p += 2 + (n > 0 ? length : 0) + (n < 0 ? (kPairs ? 2 : 1) : 0);
+        draw_run<V>(row, old, width, x, length, V::all_if(repeat), value, p + 2);
+        p += 2 + (kPairs ? 2 * (repeat ? 1 : b) : (repeat ? 1 : b));
         x += length;
     }
     p_io = p;
@@ -113,7 +123,7 @@ FLIC_VECTOR_TARGET inline unsigned vector_packets(const Canvas& canvas, std::siz
         // A copy of the line costs about one store per 32 pixels; it pays where the packets
         // come closer than that.
         const std::uint8_t* old = row;
-        if (packets * 32 >= width) {
+        if (!V::kMaskedStore && packets * 32 >= width) {
             std::memcpy(canvas.line, row, width + kLineSlack);
             old = canvas.line;
         }

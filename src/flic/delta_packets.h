@@ -1,7 +1,7 @@
 #pragma once
 // The DELTA_FLC and DELTA_FLI chunk decoders for each vector width (delta_sse2.cpp,
-// delta_avx2.cpp), for decode_delta.cpp to choose from; the same outcomes and pixels as
-// decode_delta_flc and decode_delta_fli.
+// delta_avx2.cpp, delta_avx512.cpp), for decode_delta.cpp to choose from; the same outcomes and
+// pixels as decode_delta_flc and decode_delta_fli.
 //
 // A packet is drawn with stores of the vector's width at its column (the line's end for a
 // packet past it): whole vectors of its pixels, then one store that holds its last pixels and,
@@ -11,7 +11,8 @@
 // of its packets is drawn, of width + kLineSlack bytes (the canvas's scratch line). Packets go
 // left to right, so a later store only ever covers what lies right of the packets before it,
 // and what is left is exactly what the packets draw over the image as it was. The copy
-// reaches into the next line as far as a store can, so those pixels go back unchanged.
+// reaches into the next line as far as a store can, so those pixels go back unchanged. With
+// AVX-512 the last store is under a byte mask and needs neither.
 
 #include <cstddef>
 #include <cstdint>
@@ -30,5 +31,7 @@ Outcome delta_flc_sse2(Canvas canvas, const std::uint8_t* data, std::size_t size
 Outcome delta_flc_avx2(Canvas canvas, const std::uint8_t* data, std::size_t size);
 Outcome delta_fli_sse2(Canvas canvas, const std::uint8_t* data, std::size_t size);
 Outcome delta_fli_avx2(Canvas canvas, const std::uint8_t* data, std::size_t size);
+Outcome delta_flc_avx512(Canvas canvas, const std::uint8_t* data, std::size_t size);
+Outcome delta_fli_avx512(Canvas canvas, const std::uint8_t* data, std::size_t size);
 
 }  // namespace flic

@@ -15,6 +15,7 @@ namespace {
 
 struct Sse2 {
     using Vector = __m128i;
+    static constexpr bool kMaskedStore = false;
     static constexpr std::size_t kWidth = 16;
     FLIC_VECTOR_TARGET static Vector load(const std::uint8_t* p) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));

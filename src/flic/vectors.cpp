@@ -16,6 +16,10 @@ std::vector<Vectors> detect() {
     __builtin_cpu_init();
     if (__builtin_cpu_supports("sse2")) out.push_back(Vectors::sse2);
     if (__builtin_cpu_supports("avx2")) out.push_back(Vectors::avx2);
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2") &&
+        __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl")) {
+        out.push_back(Vectors::avx512);
+    }
 #endif
     if (const char* cap = std::getenv("ZOETIX_FLIC_VECTORS")) {
         while (out.size() > 1 && std::strcmp(name(out.back()), cap) != 0) out.pop_back();
@@ -58,6 +62,8 @@ const char* name(Vectors v) {
             return "sse2";
         case Vectors::avx2:
             return "avx2";
+        case Vectors::avx512:
+            return "avx512";
     }
     return "?";
 }
