@@ -30,8 +30,6 @@ namespace {
 
 struct NoVectors {};
 
-constexpr std::ptrdiff_t kSlack = static_cast<std::ptrdiff_t>(kLineSlack);
-
 // Fills `length` pixels with the repeated pair (a, b), starting with a.
 FLIC_VECTOR_TARGET inline void fill_pairs(std::uint8_t* out, std::size_t length, std::uint8_t a,
                                           std::uint8_t b) {
@@ -83,12 +81,11 @@ FLIC_VECTOR_TARGET inline unsigned packets_of(std::uint8_t* row, const std::uint
                                               std::size_t width, std::size_t& x_io,
                                               const std::uint8_t*& p_io, const std::uint8_t* end,
                                               unsigned packets) {
-    constexpr std::ptrdiff_t kNeeded = (kPairs ? kLargestFlcPacket : kLargestFliPacket) + kSlack;
+    constexpr std::ptrdiff_t kWidth = static_cast<std::ptrdiff_t>(V::kWidth);
     const std::uint8_t* p = p_io;
     std::size_t x = x_io;
     unsigned k = 0;
-    for (; k < packets && end - p >= kNeeded; ++k) {
-        x += p[0];
+    for (; k < packets && end - p >= 2 + kWidth; ++k) {
         // The count byte as a signed number n: n > 0 bytes follow (pairs for DELTA_FLC), or
         // one repeated pixel (pair) when n < 0. The next packet's place is worked out from the
         // unsigned byte with one select, as the shortest way from one packet to the next.
@@ -96,6 +93,10 @@ FLIC_VECTOR_TARGET inline unsigned packets_of(std::uint8_t* row, const std::uint
         const bool repeat = b >= 128;
         const std::size_t count = repeat ? 256 - b : b;
         const std::size_t length = kPairs ? 2 * count : count;
+        // The run's whole-vector loads reach up to a vector past its length (for a repeat too,
+        // whose loaded bytes go unused): near the end of the data the rest is drawn exactly.
+        if (end - p < 2 + kWidth + static_cast<std::ptrdiff_t>(length)) break;
+        x += p[0];
         const auto value = kPairs ? V::splat16(load_u16(p + 2)) : V::splat8(p[2]);
         draw_run<V>(row, old, width, x, length, V::all_if(repeat), value, p + 2);
         p += 2 + (kPairs ? 2 * (repeat ? 1 : b) : (repeat ? 1 : b));

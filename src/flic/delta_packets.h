@@ -21,12 +21,6 @@
 
 namespace flic {
 
-// The largest packet of each kind: its two bytes and 254 (DELTA_FLC) or 127 (DELTA_FLI) more.
-// Vector stores are used while the data holds that and kLineSlack bytes more, so that
-// whole-vector loads of a packet's pixels never look past the end of the data.
-inline constexpr std::ptrdiff_t kLargestFlcPacket = 2 + 254;
-inline constexpr std::ptrdiff_t kLargestFliPacket = 2 + 127;
-
 Outcome delta_flc_sse2(Canvas canvas, const std::uint8_t* data, std::size_t size);
 Outcome delta_flc_avx2(Canvas canvas, const std::uint8_t* data, std::size_t size);
 Outcome delta_fli_sse2(Canvas canvas, const std::uint8_t* data, std::size_t size);
