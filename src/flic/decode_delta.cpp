@@ -2,7 +2,7 @@
 // widest vectors in use (vectors.h).
 
 #include "flic/decode.h"
-#include "flic/delta_packets.h"
+#include "flic/decode_vectors.h"
 #include "flic/vectors.h"
 
 #define FLIC_VECTOR_TARGET

@@ -1,6 +1,7 @@
 #pragma once
 // The DELTA_FLI and DELTA_FLC chunk decoders, written once over a vector type and compiled once
-// per vector width: decode_delta.cpp (no vectors), delta_sse2.cpp and delta_avx2.cpp. Each
+// per vector width: decode_delta.cpp (no vectors), decode_sse2.cpp, decode_avx2.cpp and
+// decode_avx512.cpp. Each
 // defines FLIC_VECTOR_TARGET (the instruction set its functions are compiled for) and, for a
 // vector width, a struct of its operations:
 //   kWidth                  bytes in a vector (at most kLineSlack)
@@ -14,7 +15,7 @@
 //                           the last store of a run needs no `old`
 // NoVectors stands for none. Packets are drawn one by one, exactly as the format reads, near
 // the end of the data, on the last lines of the image and without a scratch line; elsewhere
-// (delta_packets.h) with vector stores, where the only branch in a packet is the loop over
+// (decode_vectors.h) with vector stores, where the only branch in a packet is the loop over
 // the whole vectors of a run longer than one.
 
 #include <algorithm>
@@ -23,7 +24,7 @@
 
 #include "flic/bytes.h"
 #include "flic/decode.h"
-#include "flic/delta_packets.h"
+#include "flic/decode_vectors.h"
 
 namespace flic {
 namespace {

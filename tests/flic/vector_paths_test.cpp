@@ -1,6 +1,6 @@
-// The delta decoders draw the same pixels and end the same way on every vector width this
-// processor can run as they do packet by packet, wherever the data ends, whatever the line's
-// width, and also where packets run past the line or the last lines of the image.
+// The BYTE_RUN and delta decoders draw the same pixels and end the same way on every vector
+// width this processor can run as they do packet by packet, wherever the data ends, whatever
+// the line's width, and also where packets run past the line or the last lines of the image.
 
 #include <gtest/gtest.h>
 
@@ -72,6 +72,22 @@ flicwriter::Bytes delta_fli(Random& r, int height) {
     return std::move(w).data();
 }
 
+flicwriter::Bytes byte_run(Random& r, int height) {
+    ByteWriter w;
+    for (int line = 0; line <= height; ++line) {
+        w.u8(r.below(256));  // the packet count, which decoders do not go by
+        const int count = r.below(60);
+        for (int k = 0; k < count; ++k) {
+            const int n = r.below(8) == 0 ? r.below(256) - 128
+                                          : (r.below(2) ? 1 + r.below(40) : -1 - r.below(40));
+            w.s8(n);
+            if (n > 0) w.u8(r.below(256));
+            for (int i = 0; i < -n; ++i) w.u8(r.below(256));
+        }
+    }
+    return std::move(w).data();
+}
+
 struct Size {
     int width, height;
 };
@@ -113,6 +129,11 @@ TEST_P(VectorPaths, DeltaFlcDrawsWhatPacketByPacketDraws) {
 TEST_P(VectorPaths, DeltaFliDrawsWhatPacketByPacketDraws) {
     VectorsInUse use(GetParam());
     agree(flic::decode_delta_fli, delta_fli, "DELTA_FLI");
+}
+
+TEST_P(VectorPaths, ByteRunDrawsWhatPacketByPacketDraws) {
+    VectorsInUse use(GetParam());
+    agree(flic::decode_byte_run, byte_run, "BYTE_RUN");
 }
 
 // Whole files through the decoder: the writer's busy pictures come back exactly.

@@ -1,9 +1,10 @@
 #pragma once
-// The DELTA_FLC and DELTA_FLI chunk decoders for each vector width (delta_sse2.cpp,
-// delta_avx2.cpp, delta_avx512.cpp), for decode_delta.cpp to choose from; the same outcomes and
-// pixels as decode_delta_flc and decode_delta_fli.
+// The BYTE_RUN, DELTA_FLC and DELTA_FLI chunk decoders compiled for each vector width
+// (decode_sse2.cpp, decode_avx2.cpp, decode_avx512.cpp), for decode_image.cpp and
+// decode_delta.cpp to choose from: the same outcomes and pixels as decode_byte_run,
+// decode_delta_flc and decode_delta_fli.
 //
-// A packet is drawn with stores of the vector's width at its column (the line's end for a
+// A delta packet is drawn with stores of the vector's width at its column (the line's end for a
 // packet past it): whole vectors of its pixels, then one store that holds its last pixels and,
 // after them, the pixels of `old`. `old` is either the line itself (each last store then
 // reads the image it writes back) or, for lines of many packets, where such a read would wait
@@ -21,6 +22,9 @@
 
 namespace flic {
 
+Outcome byte_run_sse2(Canvas canvas, const std::uint8_t* data, std::size_t size);
+Outcome byte_run_avx2(Canvas canvas, const std::uint8_t* data, std::size_t size);
+Outcome byte_run_avx512(Canvas canvas, const std::uint8_t* data, std::size_t size);
 Outcome delta_flc_sse2(Canvas canvas, const std::uint8_t* data, std::size_t size);
 Outcome delta_flc_avx2(Canvas canvas, const std::uint8_t* data, std::size_t size);
 Outcome delta_fli_sse2(Canvas canvas, const std::uint8_t* data, std::size_t size);

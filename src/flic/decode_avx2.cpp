@@ -1,23 +1,23 @@
-// The delta chunk decoders with 32-byte AVX-512 (BW and VL) stores under a byte mask, for
-// processors that have them (chosen at run time, vectors.h): a run's last store writes its own
-// pixels alone, without reading the image.
+// The chunk decoders with 32-byte AVX2 stores, for processors that have them (chosen at
+// run time, vectors.h).
 
-#include "flic/delta_packets.h"
+#include "flic/decode_vectors.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 
 #include <immintrin.h>
 
-#define FLIC_VECTOR_TARGET __attribute__((target("avx2,bmi2,avx512f,avx512bw,avx512vl")))
+#define FLIC_VECTOR_TARGET __attribute__((target("avx2")))
+#include "flic/byte_run_kernel.h"
 #include "flic/delta_kernel.h"
 
 namespace flic {
 
 namespace {
 
-struct Avx512 {
+struct Avx2 {
     using Vector = __m256i;
-    static constexpr bool kMaskedStore = true;
+    static constexpr bool kMaskedStore = false;
     static constexpr std::size_t kWidth = 32;
     static_assert(kWidth <= kLineSlack);
     FLIC_VECTOR_TARGET static Vector load(const std::uint8_t* p) {
@@ -25,9 +25,6 @@ struct Avx512 {
     }
     FLIC_VECTOR_TARGET static void store(std::uint8_t* p, Vector v) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
-    }
-    FLIC_VECTOR_TARGET static void store_first(std::uint8_t* p, std::size_t n, Vector v) {
-        _mm256_mask_storeu_epi8(p, static_cast<__mmask32>(_bzhi_u64(~0ull, n)), v);
     }
     FLIC_VECTOR_TARGET static Vector splat8(std::uint8_t b) {
         return _mm256_set1_epi8(static_cast<char>(b));
@@ -51,12 +48,16 @@ struct Avx512 {
 
 }  // namespace
 
-Outcome delta_flc_avx512(Canvas canvas, const std::uint8_t* data, std::size_t size) {
-    return delta_flc<Avx512>(canvas, data, size);
+Outcome byte_run_avx2(Canvas canvas, const std::uint8_t* data, std::size_t size) {
+    return byte_run<Avx2>(canvas, data, size);
 }
 
-Outcome delta_fli_avx512(Canvas canvas, const std::uint8_t* data, std::size_t size) {
-    return delta_fli<Avx512>(canvas, data, size);
+Outcome delta_flc_avx2(Canvas canvas, const std::uint8_t* data, std::size_t size) {
+    return delta_flc<Avx2>(canvas, data, size);
+}
+
+Outcome delta_fli_avx2(Canvas canvas, const std::uint8_t* data, std::size_t size) {
+    return delta_fli<Avx2>(canvas, data, size);
 }
 
 }  // namespace flic
@@ -64,13 +65,17 @@ Outcome delta_fli_avx512(Canvas canvas, const std::uint8_t* data, std::size_t si
 #else  // not x86: never chosen
 
 #define FLIC_VECTOR_TARGET
+#include "flic/byte_run_kernel.h"
 #include "flic/delta_kernel.h"
 
 namespace flic {
-Outcome delta_flc_avx512(Canvas canvas, const std::uint8_t* data, std::size_t size) {
+Outcome byte_run_avx2(Canvas canvas, const std::uint8_t* data, std::size_t size) {
+    return decode_byte_run(canvas, data, size);
+}
+Outcome delta_flc_avx2(Canvas canvas, const std::uint8_t* data, std::size_t size) {
     return delta_flc<NoVectors>(canvas, data, size);
 }
-Outcome delta_fli_avx512(Canvas canvas, const std::uint8_t* data, std::size_t size) {
+Outcome delta_fli_avx2(Canvas canvas, const std::uint8_t* data, std::size_t size) {
     return delta_fli<NoVectors>(canvas, data, size);
 }
 }  // namespace flic

@@ -1,12 +1,13 @@
-// The delta packet loops with 16-byte SSE2 stores, which every x86-64 processor has.
+// The chunk decoders with 16-byte SSE2 stores, which every x86-64 processor has.
 
-#include "flic/delta_packets.h"
+#include "flic/decode_vectors.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 
 #include <emmintrin.h>
 
 #define FLIC_VECTOR_TARGET __attribute__((target("sse2")))
+#include "flic/byte_run_kernel.h"
 #include "flic/delta_kernel.h"
 
 namespace flic {
@@ -43,6 +44,10 @@ struct Sse2 {
 
 }  // namespace
 
+Outcome byte_run_sse2(Canvas canvas, const std::uint8_t* data, std::size_t size) {
+    return byte_run<Sse2>(canvas, data, size);
+}
+
 Outcome delta_flc_sse2(Canvas canvas, const std::uint8_t* data, std::size_t size) {
     return delta_flc<Sse2>(canvas, data, size);
 }
@@ -56,9 +61,13 @@ Outcome delta_fli_sse2(Canvas canvas, const std::uint8_t* data, std::size_t size
 #else  // not x86: never chosen
 
 #define FLIC_VECTOR_TARGET
+#include "flic/byte_run_kernel.h"
 #include "flic/delta_kernel.h"
 
 namespace flic {
+Outcome byte_run_sse2(Canvas canvas, const std::uint8_t* data, std::size_t size) {
+    return decode_byte_run(canvas, data, size);
+}
 Outcome delta_flc_sse2(Canvas canvas, const std::uint8_t* data, std::size_t size) {
     return delta_flc<NoVectors>(canvas, data, size);
 }
