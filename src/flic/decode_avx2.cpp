@@ -3,6 +3,8 @@
 
 #include "flic/decode_vectors.h"
 
+#include <cstring>
+
 #if defined(__x86_64__) || defined(__i386__)
 
 #include <immintrin.h>
@@ -29,8 +31,10 @@ struct Avx2 {
     FLIC_VECTOR_TARGET static Vector splat8(std::uint8_t b) {
         return _mm256_set1_epi8(static_cast<char>(b));
     }
-    FLIC_VECTOR_TARGET static Vector splat16(std::uint16_t w) {
-        return _mm256_set1_epi16(static_cast<short>(w));
+    FLIC_VECTOR_TARGET static Vector splat16(const std::uint8_t* p) {
+        std::int16_t pair;  // the processor's order is the file's (little-endian)
+        std::memcpy(&pair, p, 2);
+        return _mm256_set1_epi16(pair);
     }
     FLIC_VECTOR_TARGET static Vector first(std::size_t n) {
         const __m256i lanes =

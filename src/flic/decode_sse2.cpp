@@ -2,6 +2,8 @@
 
 #include "flic/decode_vectors.h"
 
+#include <cstring>
+
 #if defined(__x86_64__) || defined(__i386__)
 
 #include <emmintrin.h>
@@ -27,8 +29,10 @@ struct Sse2 {
     FLIC_VECTOR_TARGET static Vector splat8(std::uint8_t b) {
         return _mm_set1_epi8(static_cast<char>(b));
     }
-    FLIC_VECTOR_TARGET static Vector splat16(std::uint16_t w) {
-        return _mm_set1_epi16(static_cast<short>(w));
+    FLIC_VECTOR_TARGET static Vector splat16(const std::uint8_t* p) {
+        std::int16_t pair;  // the processor's order is the file's (little-endian)
+        std::memcpy(&pair, p, 2);
+        return _mm_set1_epi16(pair);
     }
     FLIC_VECTOR_TARGET static Vector first(std::size_t n) {
         const __m128i lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);

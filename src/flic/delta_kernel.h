@@ -7,7 +7,7 @@
 //   kWidth                  bytes in a vector (at most kLineSlack)
 //   load(p)                 kWidth bytes from p
 //   store(p, v)             kWidth bytes to p
-//   splat8(b) / splat16(w)  a byte or a little-endian pair repeated
+//   splat8(b) / splat16(p)  a byte, or the pair of bytes at p, repeated
 //   first(n)                lanes 0..n-1 set (n <= kWidth)
 //   pick(m, a, b)           a where m is set, b elsewhere
 //   all_if(c)               every lane set when c, none otherwise
@@ -98,7 +98,7 @@ FLIC_VECTOR_TARGET inline unsigned packets_of(std::uint8_t* row, const std::uint
         // whose loaded bytes go unused): near the end of the data the rest is drawn exactly.
         if (end - p < 2 + kWidth + static_cast<std::ptrdiff_t>(length)) break;
         x += p[0];
-        const auto value = kPairs ? V::splat16(load_u16(p + 2)) : V::splat8(p[2]);
+        const auto value = kPairs ? V::splat16(p + 2) : V::splat8(p[2]);
         draw_run<V>(row, old, width, x, length, V::all_if(repeat), value, p + 2);
         p += 2 + (kPairs ? 2 * (repeat ? 1 : b) : (repeat ? 1 : b));
         x += length;
