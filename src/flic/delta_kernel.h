@@ -1,9 +1,8 @@
 #pragma once
 // The DELTA_FLI and DELTA_FLC chunk decoders, written once over a vector type and compiled once
 // per vector width: decode_delta.cpp (no vectors), decode_sse2.cpp, decode_avx2.cpp and
-// decode_avx512.cpp. Each
-// defines FLIC_VECTOR_TARGET (the instruction set its functions are compiled for) and, for a
-// vector width, a struct of its operations:
+// decode_avx512.cpp. Each defines FLIC_VECTOR_TARGET (the instruction set its functions are
+// compiled for) and, for a vector width, a struct of its operations:
 //   kWidth                  bytes in a vector (at most kLineSlack)
 //   load(p)                 kWidth bytes from p
 //   store(p, v)             kWidth bytes to p
