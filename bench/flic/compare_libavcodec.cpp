@@ -4,15 +4,15 @@
 //   bench_flic_libavcodec [--rounds N] [--seconds S] [--only TEXT]
 //
 // What is timed, per file, each side for whole passes of the play order (frames 1..n, then
-// ring, 2..n, ...) until S seconds (default 0.05) have gone:
+// ring, 2..n, ...), for S seconds (default 0.05) a round in ten turns taken in alternation:
 //   ours        Decoder::next_frame() on the file in memory (a MemorySource);
 //   libavcodec  avcodec_send_packet() and avcodec_receive_frame() on packets made from the
 //               file's frame chunks beforehand, one thread, each frame unreferenced at once;
 //   walk        the chunks and packets followed without writing a pixel (FLI_COPY: memcpy),
 //               the faster of a walk that jumps and one that selects (packet_walk.h).
-// The three take turns in each of N rounds (default 9); the table shows the median frames per
-// second of each, the median of the rounds' ratios, and whether both decoders made the same
-// pictures (checked once, untimed, over two passes).
+// N rounds (default 9); the table shows the median frames per second of each, the median of
+// the rounds' ratios, and whether both decoders made the same pictures (checked once, untimed,
+// over two passes).
 
 #include <algorithm>
 #include <chrono>
@@ -47,10 +47,16 @@ double median(std::vector<double> v) {
     return v.size() % 2 == 1 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
 
-// Frames per second of `step` (which decodes one pass of `pass` frames) over at least
-// `seconds`.
+// Frames decoded and the time they took, for one side of one round.
+struct Tally {
+    std::uint64_t frames = 0;
+    double seconds = 0;
+    double rate() const { return seconds > 0 ? static_cast<double>(frames) / seconds : 0; }
+};
+
+// Runs `step` (which decodes one pass of `pass` frames) until `seconds` have gone, into `tally`.
 template <typename Step>
-double rate(std::uint64_t pass, double seconds, Step step) {
+void run_for(std::uint64_t pass, double seconds, Step step, Tally& tally) {
     std::uint64_t frames = 0;
     const Clock::time_point start = Clock::now();
     double elapsed = 0;
@@ -59,7 +65,8 @@ double rate(std::uint64_t pass, double seconds, Step step) {
         frames += pass;
         elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     } while (elapsed < seconds);
-    return static_cast<double>(frames) / elapsed;
+    tally.frames += frames;
+    tally.seconds += elapsed;
 }
 
 // Both decoders over two passes of the play order, untimed: "same" or where they part.
@@ -103,38 +110,51 @@ bool measure(const NamedFile& file, const Options& options, Row& row) {
     bool failed = false;
     volatile std::uint64_t sink = 0;
     std::vector<double> o, t, w, ratios, to_walk;
+    // Each round is kSlices short turns of each side, in an order that changes from turn to
+    // turn, so that the sides share whatever else the machine is doing.
+    constexpr int kSlices = 10;
+    const double slice = options.seconds / kSlices;
     for (int r = 0; r < options.rounds; ++r) {
-        double ours_fps = 0, theirs_fps = 0, walk_fps = 0;
-        // Taking turns in a different order each round spreads any drift of the machine.
-        for (int turn = 0; turn < 3; ++turn) {
-            switch ((turn + r) % 3) {
-                case 0:
-                    ours_fps = rate(pass, options.seconds, [&] {
-                        for (std::uint64_t i = 0; i < pass; ++i) {
-                            failed |= ours.next_frame() != flic::Error::ok;
+        Tally ours_tally, theirs_tally, jump_tally, select_tally;
+        for (int s = 0; s < kSlices; ++s) {
+            for (int turn = 0; turn < 3; ++turn) {
+                switch ((turn + s + r) % 3) {
+                    case 0:
+                        run_for(
+                            pass, slice,
+                            [&] {
+                                for (std::uint64_t i = 0; i < pass; ++i) {
+                                    failed |= ours.next_frame() != flic::Error::ok;
+                                }
+                            },
+                            ours_tally);
+                        break;
+                    case 1:
+                        if (compare) {
+                            run_for(
+                                pass, slice, [&] { failed |= theirs.decode(pass) != pass; },
+                                theirs_tally);
                         }
-                    });
-                    break;
-                case 1:
-                    if (compare) {
-                        theirs_fps = rate(pass, options.seconds,
-                                          [&] { failed |= theirs.decode(pass) != pass; });
-                    }
-                    break;
-                case 2:
-                    walk_fps = std::max(rate(pass, options.seconds / 2,
-                                             [&] { sink = sink + walk.walk(pass, true); }),
-                                        rate(pass, options.seconds / 2,
-                                             [&] { sink = sink + walk.walk(pass, false); }));
-                    break;
+                        break;
+                    case 2:
+                        run_for(
+                            pass, slice / 2, [&] { sink = sink + walk.walk(pass, true); },
+                            jump_tally);
+                        run_for(
+                            pass, slice / 2, [&] { sink = sink + walk.walk(pass, false); },
+                            select_tally);
+                        break;
+                }
             }
         }
+        const double ours_fps = ours_tally.rate();
+        const double walk_fps = std::max(jump_tally.rate(), select_tally.rate());
         o.push_back(ours_fps);
         w.push_back(walk_fps);
         to_walk.push_back(walk_fps / ours_fps);
         if (compare) {
-            t.push_back(theirs_fps);
-            ratios.push_back(ours_fps / theirs_fps);
+            t.push_back(theirs_tally.rate());
+            ratios.push_back(ours_fps / theirs_tally.rate());
         }
     }
     if (failed) return false;
@@ -180,7 +200,8 @@ int main(int argc, char** argv) {
             "libavcodec was not found when this was built (install libavcodec-dev): "
             "the comparison is skipped\n");
     }
-    std::printf("%s, %s; %d rounds of %.2f s per side, medians\n\n", cpu_name().c_str(),
+    std::printf("%s, %s; %d rounds of %.2f s per side in ten turns, medians\n\n",
+                cpu_name().c_str(),
                 have_libavcodec ? flicbench::LibavcodecSide::version().c_str() : "no libavcodec",
                 options.rounds, options.seconds);
     std::printf(
