@@ -76,6 +76,18 @@ FLIC_VECTOR_TARGET inline std::size_t byte_run_fast(std::uint8_t* line, std::siz
     return x;
 }
 
+// Copies n bytes in whole vectors, the last one ending at n: a line is short enough that a call
+// to memcpy costs about as much as the copy.
+template <typename V>
+FLIC_VECTOR_TARGET inline void copy_line(std::uint8_t* out, const std::uint8_t* in, std::size_t n) {
+    if (n < V::kWidth) {
+        std::memcpy(out, in, n);
+        return;
+    }
+    for (std::size_t i = 0; i + V::kWidth < n; i += V::kWidth) V::store(out + i, V::load(in + i));
+    V::store(out + n - V::kWidth, V::load(in + n - V::kWidth));
+}
+
 template <typename V>
 FLIC_VECTOR_TARGET Outcome byte_run(Canvas canvas, const std::uint8_t* p, std::size_t size) {
     const std::uint8_t* const end = p + size;
@@ -91,7 +103,7 @@ FLIC_VECTOR_TARGET Outcome byte_run(Canvas canvas, const std::uint8_t* p, std::s
         } else {
             std::size_t x = byte_run_fast<V>(canvas.line, 0, width, p, end);
             x = byte_run_exact(canvas.line, x, width, p, end, ran_out);
-            std::memcpy(row, canvas.line, std::min(x, width));
+            copy_line<V>(row, canvas.line, std::min(x, width));
         }
         if (ran_out) return Outcome::ran_out;
     }
