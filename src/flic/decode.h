@@ -10,7 +10,8 @@
 
 namespace flic {
 
-// Bytes of scratch past a line's width that the fast paths may write into.
+// Bytes past a line's width that the vector paths may write into a scratch line, and the
+// widest vector they use.
 inline constexpr std::size_t kLineSlack = 32;
 
 // An indexed image, row by row without padding.
@@ -18,8 +19,10 @@ struct Canvas {
     std::uint8_t* pixels = nullptr;
     std::size_t width = 0;
     std::size_t height = 0;
-    // Optional scratch of width + kLineSlack bytes: with it, BYTE_RUN decodes each line with
-    // whole 16-byte stores and then copies it into place.
+    // Optional scratch of width + kLineSlack bytes: with it, BYTE_RUN decodes each line there
+    // with whole vector stores and then copies it into place, and the delta chunks draw their
+    // packets with vector stores (decode_vectors.h); without it every packet is drawn exactly,
+    // byte by byte as the format reads. Both give the same pixels.
     std::uint8_t* line = nullptr;
 };
 

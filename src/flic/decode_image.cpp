@@ -4,6 +4,11 @@
 #include <cstring>
 
 #include "flic/decode.h"
+#include "flic/decode_vectors.h"
+#include "flic/vectors.h"
+
+#define FLIC_VECTOR_TARGET
+#include "flic/byte_run_kernel.h"
 
 namespace flic {
 
@@ -22,90 +27,39 @@ Outcome decode_fli_copy(Canvas canvas, const std::uint8_t* data, std::size_t siz
 
 namespace {
 
-// Packets of one BYTE_RUN line from column `x` on, each written exactly. Returns the column
-// reached (width or more), or the column where the data ran out, with p moved on.
-std::size_t byte_run_exact(std::uint8_t* row, std::size_t x, std::size_t width,
-                           const std::uint8_t*& p, const std::uint8_t* end, bool& ran_out) {
-    while (x < width) {
-        if (p == end) {
-            ran_out = true;
-            return x;
-        }
-        const int n = static_cast<std::int8_t>(*p++);
-        if (n > 0) {
-            if (p == end) {
-                ran_out = true;
-                return x;
-            }
-            std::memset(row + x, *p++, std::min<std::size_t>(n, width - x));
-            x += n;
-        } else if (n < 0) {
-            const std::size_t length = -n;
-            const std::size_t present = std::min<std::size_t>(length, end - p);
-            std::memcpy(row + x, p, std::min(present, width - x));
-            if (present < length) {
-                ran_out = true;
-                return std::min(x + present, width);
-            }
-            p += length;
-            x += length;
-        }
-        // n == 0 draws nothing; the count byte itself is the progress.
+// Without vectors: 16-byte pieces by memcpy, which every processor can do.
+struct Pieces {
+    struct Vector {
+        std::uint8_t bytes[16];
+    };
+    static constexpr std::size_t kWidth = 16;
+    static Vector load(const std::uint8_t* p) {
+        Vector v;
+        std::memcpy(v.bytes, p, kWidth);
+        return v;
     }
-    return x;
-}
-
-// The same over a scratch line with kLineSlack bytes to spare: short runs become one 16-byte
-// store, which may write past the run into pixels the next packets write again. Stops where
-// fewer bytes remain than the largest packet, for byte_run_exact to finish.
-std::size_t byte_run_fast(std::uint8_t* line, std::size_t x, std::size_t width,
-                          const std::uint8_t*& p, const std::uint8_t* end) {
-    constexpr std::ptrdiff_t kLargestPacket = 1 + 128 + 16;
-    while (x < width && end - p >= kLargestPacket) {
-        const int n = static_cast<std::int8_t>(*p++);
-        if (n > 0) {
-            const std::uint8_t v = *p++;
-            if (n <= 16) {
-                std::memset(line + x, v, 16);
-            } else {
-                std::memset(line + x, v, std::min<std::size_t>(n, width - x));
-            }
-            x += n;
-        } else if (n < 0) {
-            const std::size_t length = -n;
-            if (length <= 16) {
-                std::memcpy(line + x, p, 16);
-            } else {
-                std::memcpy(line + x, p, std::min(length, width - x));
-            }
-            p += length;
-            x += length;
-        }
+    static void store(std::uint8_t* p, const Vector& v) { std::memcpy(p, v.bytes, kWidth); }
+    static Vector splat8(std::uint8_t b) {
+        Vector v;
+        std::memset(v.bytes, b, kWidth);
+        return v;
     }
-    return x;
-}
+};
 
 }  // namespace
 
-Outcome decode_byte_run(Canvas canvas, const std::uint8_t* p, std::size_t size) {
-    const std::uint8_t* const end = p + size;
-    const std::size_t width = canvas.width;
-    std::uint8_t* row = canvas.pixels;
-    for (std::size_t y = 0; y < canvas.height; ++y, row += width) {
-        // The line's packet count: unreliable for wide lines, so the width decides instead.
-        if (p == end) return Outcome::ran_out;
-        ++p;
-        bool ran_out = false;
-        if (canvas.line == nullptr) {
-            byte_run_exact(row, 0, width, p, end, ran_out);
-        } else {
-            std::size_t x = byte_run_fast(canvas.line, 0, width, p, end);
-            x = byte_run_exact(canvas.line, x, width, p, end, ran_out);
-            std::memcpy(row, canvas.line, std::min(x, width));
-        }
-        if (ran_out) return Outcome::ran_out;
+Outcome decode_byte_run(Canvas canvas, const std::uint8_t* data, std::size_t size) {
+    switch (vectors_in_use()) {
+        case Vectors::sse2:
+            return byte_run_sse2(canvas, data, size);
+        case Vectors::avx2:
+            return byte_run_avx2(canvas, data, size);
+        case Vectors::avx512:
+            return byte_run_avx512(canvas, data, size);
+        case Vectors::none:
+            break;
     }
-    return Outcome::complete;
+    return byte_run<Pieces>(canvas, data, size);
 }
 
 }  // namespace flic

@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                     pixels(2, 3, {3, 3, 9, 9, 9, 9}), flic::Error::ok}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The decoder's fast path (whole 16-byte stores into a scratch line) must leave exactly what
+// The decoder's fast path (whole vector stores into a scratch line) must leave exactly what
 // packet-by-packet decoding leaves, also when the data ends anywhere inside a line.
 TEST(ByteRun, FastAndExactDecodingAgreeWhereverTheDataEnds) {
     const Image image = runs(320, 12, 31, 20);

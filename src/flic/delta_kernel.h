@@ -1,0 +1,231 @@
+#pragma once
+// The DELTA_FLI and DELTA_FLC chunk decoders, written once over a vector type and compiled once
+// per vector width: decode_delta.cpp (no vectors), decode_sse2.cpp, decode_avx2.cpp and
+// decode_avx512.cpp. Each defines FLIC_VECTOR_TARGET (the instruction set its functions are
+// compiled for) and, for a vector width, a struct of its operations:
+//   kWidth                  bytes in a vector (at most kLineSlack)
+//   load(p)                 kWidth bytes from p
+//   store(p, v)             kWidth bytes to p
+//   splat8(b) / splat16(p)  a byte, or the pair of bytes at p, repeated
+//   first(n)                lanes 0..n-1 set (n <= kWidth)
+//   pick(m, a, b)           a where m is set, b elsewhere
+//   all_if(c)               every lane set when c, none otherwise
+//   kMaskedStore            whether store_first(p, n, v) stores lanes 0..n-1 of v alone; then
+//                           the last store of a run needs no `old`
+// NoVectors stands for none. Packets are drawn one by one, exactly as the format reads, near
+// the end of the data, on the last lines of the image and without a scratch line; elsewhere
+// (decode_vectors.h) with vector stores, where the only branch in a packet is the loop over
+// the whole vectors of a run longer than one.
+
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
+
+#include "flic/bytes.h"
+#include "flic/decode.h"
+#include "flic/decode_vectors.h"
+
+namespace flic {
+namespace {
+
+struct NoVectors {};
+
+// Fills `length` pixels with the repeated pair (a, b), starting with a.
+FLIC_VECTOR_TARGET inline void fill_pairs(std::uint8_t* out, std::size_t length, std::uint8_t a,
+                                          std::uint8_t b) {
+    if (a == b) {
+        std::memset(out, a, length);
+        return;
+    }
+    std::size_t i = 0;
+    for (; i + 1 < length; i += 2) {
+        out[i] = a;
+        out[i + 1] = b;
+    }
+    if (i < length) out[i] = a;
+}
+
+// Clips a run that starts at x and is `length` long to a line `width` wide.
+FLIC_VECTOR_TARGET inline std::size_t visible(std::size_t x, std::size_t length,
+                                              std::size_t width) {
+    return x >= width ? 0 : std::min(length, width - x);
+}
+
+// Draws a run of `length` pixels at column x of `row`: whole vectors while the run fills
+// them, then one store of the run's last pixels over what `old` holds. The run's pixels are
+// `value` where `repeat` is set, the literal bytes at `bytes` elsewhere. Past the end of the
+// line the store goes at the line's end and draws nothing.
+template <typename V>
+FLIC_VECTOR_TARGET inline void draw_run(std::uint8_t* row, const std::uint8_t* old,
+                                        std::size_t width, std::size_t x, std::size_t length,
+                                        typename V::Vector repeat, typename V::Vector value,
+                                        const std::uint8_t* bytes) {
+    const std::size_t at = x < width ? x : width;
+    const std::size_t room = width - at;
+    const std::size_t shown = length < room ? length : room;
+    std::size_t i = 0;
+    for (; i + V::kWidth < shown; i += V::kWidth) {
+        V::store(row + at + i, V::pick(repeat, value, V::load(bytes + i)));
+    }
+    const auto pixels = V::pick(repeat, value, V::load(bytes + i));
+    if constexpr (V::kMaskedStore) {
+        V::store_first(row + at + i, shown - i, pixels);
+    } else {
+        V::store(row + at + i, V::pick(V::first(shown - i), pixels, V::load(old + at + i)));
+    }
+}
+
+// kPairs: DELTA_FLC, whose counts are of pixel pairs; otherwise DELTA_FLI.
+template <typename V, bool kPairs>
+FLIC_VECTOR_TARGET inline unsigned packets_of(std::uint8_t* row, const std::uint8_t* old,
+                                              std::size_t width, std::size_t& x_io,
+                                              const std::uint8_t*& p_io, const std::uint8_t* end,
+                                              unsigned packets) {
+    constexpr std::ptrdiff_t kWidth = static_cast<std::ptrdiff_t>(V::kWidth);
+    const std::uint8_t* p = p_io;
+    std::size_t x = x_io;
+    unsigned k = 0;
+    for (; k < packets && end - p >= 2 + kWidth; ++k) {
+        // The count byte as a signed number n: n > 0 bytes follow (pairs for DELTA_FLC), or
+        // one repeated pixel (pair) when n < 0. The next packet's place is worked out from the
+        // unsigned byte with one select, as the shortest way from one packet to the next.
+        const unsigned b = p[1];
+        const bool repeat = b >= 128;
+        const std::size_t count = repeat ? 256 - b : b;
+        const std::size_t length = kPairs ? 2 * count : count;
+        // The run's whole-vector loads reach up to a vector past its length (for a repeat too,
+        // whose loaded bytes go unused): near the end of the data the rest is drawn exactly.
+        if (end - p < 2 + kWidth + static_cast<std::ptrdiff_t>(length)) break;
+        x += p[0];
+        const auto value = kPairs ? V::splat16(p + 2) : V::splat8(p[2]);
+        draw_run<V>(row, old, width, x, length, V::all_if(repeat), value, p + 2);
+        p += 2 + (kPairs ? 2 * (repeat ? 1 : b) : (repeat ? 1 : b));
+        x += length;
+    }
+    p_io = p;
+    x_io = x;
+    return k;
+}
+
+// Draws the first packets of line y with vector stores, when there are vectors and a scratch
+// line, and the image holds kLineSlack bytes past the line for the last stores. Returns the
+// number of packets drawn, with x and p moved on.
+template <typename V, bool kPairs>
+FLIC_VECTOR_TARGET inline unsigned vector_packets(const Canvas& canvas, std::size_t y,
+                                                  unsigned packets, std::size_t& x,
+                                                  const std::uint8_t*& p, const std::uint8_t* end) {
+    if constexpr (std::is_same_v<V, NoVectors>) {
+        return 0;
+    } else {
+        const std::size_t width = canvas.width;
+        if (canvas.line == nullptr || packets == 0) return 0;
+        if ((y + 1) * width + kLineSlack > width * canvas.height) return 0;
+        std::uint8_t* const row = canvas.pixels + y * width;
+        // A copy of the line costs about one store per 32 pixels; it pays where the packets
+        // come closer than that.
+        const std::uint8_t* old = row;
+        if (!V::kMaskedStore && packets * 32 >= width) {
+            std::memcpy(canvas.line, row, width + kLineSlack);
+            old = canvas.line;
+        }
+        return packets_of<V, kPairs>(row, old, width, x, p, end, packets);
+    }
+}
+
+template <typename V>
+FLIC_VECTOR_TARGET Outcome delta_fli(Canvas canvas, const std::uint8_t* p, std::size_t size) {
+    const std::uint8_t* const end = p + size;
+    const std::size_t width = canvas.width;
+    if (size < 4) return Outcome::ran_out;
+    std::size_t y = load_u16(p);
+    const unsigned lines = load_u16(p + 2);
+    p += 4;
+    for (unsigned line = 0; line < lines; ++line, ++y) {
+        if (y >= canvas.height) return Outcome::complete;
+        if (p == end) return Outcome::ran_out;
+        std::uint8_t* const row = canvas.pixels + y * width;
+        const unsigned packets = *p++;
+        std::size_t x = 0;
+        for (unsigned k = vector_packets<V, false>(canvas, y, packets, x, p, end); k < packets;
+             ++k) {
+            if (end - p < 2) return Outcome::ran_out;
+            x += p[0];
+            const int n = static_cast<std::int8_t>(p[1]);
+            p += 2;
+            if (n > 0) {
+                const std::size_t present = std::min<std::size_t>(n, end - p);
+                const std::size_t shown = visible(x, present, width);
+                if (shown != 0) std::memcpy(row + x, p, shown);
+                if (present < static_cast<std::size_t>(n)) return Outcome::ran_out;
+                p += n;
+                x += n;
+            } else if (n < 0) {
+                if (p == end) return Outcome::ran_out;
+                const std::size_t shown = visible(x, -n, width);
+                if (shown != 0) std::memset(row + x, *p, shown);
+                ++p;
+                x += -n;
+            }
+        }
+    }
+    return Outcome::complete;
+}
+
+template <typename V>
+FLIC_VECTOR_TARGET Outcome delta_flc(Canvas canvas, const std::uint8_t* p, std::size_t size) {
+    const std::uint8_t* const end = p + size;
+    const std::size_t width = canvas.width;
+    if (size < 2) return Outcome::ran_out;
+    const unsigned lines = load_u16(p);
+    p += 2;
+    std::size_t y = 0;
+    unsigned line = 0;
+    while (line < lines) {
+        if (y >= canvas.height) return Outcome::complete;
+        if (end - p < 2) return Outcome::ran_out;
+        const unsigned word = load_u16(p);
+        p += 2;
+        std::uint8_t* const row = canvas.pixels + y * width;
+        switch (word >> 14) {
+            case 3:  // line skip: the word is -skip as an s16
+                y += 0x10000 - word;
+                continue;
+            case 2:  // the last pixel of the line, for odd widths
+                if (width != 0) row[width - 1] = static_cast<std::uint8_t>(word);
+                continue;
+            case 1:
+                return Outcome::bad;
+            default:
+                break;
+        }
+        std::size_t x = 0;
+        for (unsigned k = vector_packets<V, true>(canvas, y, word, x, p, end); k < word; ++k) {
+            if (end - p < 2) return Outcome::ran_out;
+            x += p[0];
+            const int n = static_cast<std::int8_t>(p[1]);
+            p += 2;
+            if (n > 0) {
+                const std::size_t length = 2 * static_cast<std::size_t>(n);
+                const std::size_t present = std::min<std::size_t>(length, end - p);
+                const std::size_t shown = visible(x, present, width);
+                if (shown != 0) std::memcpy(row + x, p, shown);
+                if (present < length) return Outcome::ran_out;
+                p += length;
+                x += length;
+            } else if (n < 0) {
+                if (end - p < 2) return Outcome::ran_out;
+                const std::size_t length = 2 * static_cast<std::size_t>(-n);
+                const std::size_t shown = visible(x, length, width);
+                if (shown != 0) fill_pairs(row + x, shown, p[0], p[1]);
+                p += 2;
+                x += length;
+            }
+        }
+        ++y;
+        ++line;
+    }
+    return Outcome::complete;
+}
+
+}  // namespace
+}  // namespace flic
