@@ -162,11 +162,18 @@ TEST_F(ZoetixInTerminal, AnEscTypedAfter200KBOfKeysEndsTheProgram) {
         idle = s->unread_input() == 0 ? idle + 1 : 0;
         return idle >= 3;
     }));
-    s->send("\x1b");
-    EXPECT_EQ(s->wait_exit(), 0);
+    const int flood_bells = s->term().bells();
+    // The 15 keys kept may still be waiting, and an Esc that finds the buffer full is dropped
+    // as on the PC (or ends a play the kept keys started): as a user would, press it again.
+    std::optional<int> status;
+    for (int tries = 0; tries < 20 && !status; ++tries) {
+        s->send("\x1b");
+        status = s->wait_exit(std::chrono::milliseconds(500));
+    }
+    EXPECT_EQ(status, 0);
     expect_given_back(*s);
-    EXPECT_GE(s->term().bells(), 1) << "the keys dropped are heard";
-    EXPECT_LE(s->term().bells(), 5) << "one beep for a burst, not one for every key";
+    EXPECT_GE(flood_bells, 1) << "the keys dropped are heard";
+    EXPECT_LE(flood_bells, 5) << "one beep for a burst, not one for every key";
 }
 
 }  // namespace
