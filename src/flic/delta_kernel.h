@@ -75,36 +75,59 @@ FLIC_VECTOR_TARGET inline void draw_run(std::uint8_t* row, const std::uint8_t* o
     }
 }
 
-// kPairs: DELTA_FLC, whose counts are of pixel pairs; otherwise DELTA_FLI.
+// Draws the packet at p with vector stores and moves p and x past it; `length` is its run's
+// length. kPairs: DELTA_FLC, whose counts are of pixel pairs; otherwise DELTA_FLI.
+template <typename V, bool kPairs>
+FLIC_VECTOR_TARGET inline void vector_packet(std::uint8_t* row, const std::uint8_t* old,
+                                             std::size_t width, std::size_t& x,
+                                             const std::uint8_t*& p, unsigned b,
+                                             std::size_t length) {
+    // The count byte b as a signed number n: n > 0 bytes follow (pairs for DELTA_FLC), or one
+    // repeated pixel (pair) when n < 0. The next packet's place is worked out from the unsigned
+    // byte with one select, as the shortest way from one packet to the next.
+    const bool repeat = b >= 128;
+    x += p[0];
+    const auto value = kPairs ? V::splat16(p + 2) : V::splat8(p[2]);
+    draw_run<V>(row, old, width, x, length, V::all_if(repeat), value, p + 2);
+    p += 2 + (kPairs ? 2 * (repeat ? 1 : b) : (repeat ? 1 : b));
+    x += length;
+}
+
+template <bool kPairs>
+FLIC_VECTOR_TARGET inline std::size_t run_length(unsigned b) {
+    const std::size_t count = b >= 128 ? 256 - b : b;
+    return kPairs ? 2 * count : count;
+}
+
 template <typename V, bool kPairs>
 FLIC_VECTOR_TARGET inline unsigned packets_of(std::uint8_t* row, const std::uint8_t* old,
                                               std::size_t width, std::size_t& x_io,
                                               const std::uint8_t*& p_io, const std::uint8_t* end,
                                               unsigned packets) {
-    constexpr std::ptrdiff_t kWidth = static_cast<std::ptrdiff_t>(V::kWidth);
+    // Kept in registers: the byte stores could otherwise be taken to change them.
     const std::uint8_t* p = p_io;
     std::size_t x = x_io;
-    unsigned k = 0;
-    for (; k < packets && end - p >= 2 + kWidth; ++k) {
-        // The count byte as a signed number n: n > 0 bytes follow (pairs for DELTA_FLC), or
-        // one repeated pixel (pair) when n < 0. The next packet's place is worked out from the
-        // unsigned byte with one select, as the shortest way from one packet to the next.
+    constexpr std::ptrdiff_t kWidth = static_cast<std::ptrdiff_t>(V::kWidth);
+    // A run's whole-vector loads reach up to a vector past its length (for a repeat too, whose
+    // loaded bytes go unused). Before `roomy` any packet's reach is inside the data, so one
+    // test of p serves; after it each packet's own reach is tested, and near the end of the
+    // data the rest is drawn exactly.
+    constexpr std::ptrdiff_t kLongestReach = 2 + kWidth + (kPairs ? 256 : 128);
+    const std::uint8_t* const roomy = end - p > kLongestReach ? end - kLongestReach : p;
+    unsigned left = packets;
+    for (; left != 0 && p < roomy; --left) {
         const unsigned b = p[1];
-        const bool repeat = b >= 128;
-        const std::size_t count = repeat ? 256 - b : b;
-        const std::size_t length = kPairs ? 2 * count : count;
-        // The run's whole-vector loads reach up to a vector past its length (for a repeat too,
-        // whose loaded bytes go unused): near the end of the data the rest is drawn exactly.
+        vector_packet<V, kPairs>(row, old, width, x, p, b, run_length<kPairs>(b));
+    }
+    for (; left != 0 && end - p >= 2 + kWidth; --left) {
+        const unsigned b = p[1];
+        const std::size_t length = run_length<kPairs>(b);
         if (end - p < 2 + kWidth + static_cast<std::ptrdiff_t>(length)) break;
-        x += p[0];
-        const auto value = kPairs ? V::splat16(p + 2) : V::splat8(p[2]);
-        draw_run<V>(row, old, width, x, length, V::all_if(repeat), value, p + 2);
-        p += 2 + (kPairs ? 2 * (repeat ? 1 : b) : (repeat ? 1 : b));
-        x += length;
+        vector_packet<V, kPairs>(row, old, width, x, p, b, length);
     }
     p_io = p;
     x_io = x;
-    return k;
+    return packets - left;
 }
 
 // Draws the first packets of line y with vector stores, when there are vectors and a scratch
