@@ -9,7 +9,8 @@
 //   splat8(b) / splat16(p)  a byte, or the pair of bytes at p, repeated
 //   first(n)                lanes 0..n-1 set (n <= kWidth)
 //   pick(m, a, b)           a where m is set, b elsewhere
-//   all_if(c)               every lane set when c, none otherwise
+//   all_if_negative(b)      every lane set when the byte at b is negative (128..255), none
+//                           otherwise
 //   kMaskedStore            whether store_first(p, n, v) stores lanes 0..n-1 of v alone; then
 //                           the last store of a run needs no `old`
 // NoVectors stands for none. Packets are drawn one by one, exactly as the format reads, near
@@ -88,7 +89,8 @@ FLIC_VECTOR_TARGET inline void vector_packet(std::uint8_t* row, const std::uint8
     const bool repeat = b >= 128;
     x += p[0];
     const auto value = kPairs ? V::splat16(p + 2) : V::splat8(p[2]);
-    draw_run<V>(row, old, width, x, length, V::all_if(repeat), value, p + 2);
+    // The repeat's mask straight from the count byte, beside the select of p that waits for it.
+    draw_run<V>(row, old, width, x, length, V::all_if_negative(p + 1), value, p + 2);
     p += 2 + (kPairs ? 2 * (repeat ? 1 : b) : (repeat ? 1 : b));
     x += length;
 }
