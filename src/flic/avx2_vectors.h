@@ -41,8 +41,8 @@ struct Avx2 {
     FLIC_VECTOR_TARGET static Vector pick(Vector m, Vector a, Vector b) {
         return _mm256_blendv_epi8(b, a, m);
     }
-    FLIC_VECTOR_TARGET static Vector all_if(bool c) {
-        return _mm256_set1_epi8(static_cast<char>(-static_cast<int>(c)));
+    FLIC_VECTOR_TARGET static Vector all_if_negative(const std::uint8_t* b) {
+        return _mm256_cmpgt_epi8(_mm256_setzero_si256(), _mm256_set1_epi8(static_cast<char>(*b)));
     }
 };
 

@@ -46,9 +46,10 @@ FLIC_VECTOR_TARGET inline std::size_t byte_run_exact(std::uint8_t* row, std::siz
     return x;
 }
 
-// The same over a scratch line with kLineSlack bytes to spare: every run is drawn in whole
-// vectors, which may write past the run into pixels the next packets write again (and past the
-// line's end into the slack). Stops where fewer bytes remain than the largest packet and its
+// The same over a scratch line with kLineScratch bytes to spare: every run is drawn whole in
+// whole vectors, which may write past the run into pixels the next packets write again, and
+// past the line's end into the spare bytes (no run is cut at the line's end here: the copy
+// into place is). Stops where fewer bytes remain than the largest packet and its
 // last store's reach, for byte_run_exact to finish.
 template <typename V>
 FLIC_VECTOR_TARGET inline std::size_t byte_run_fast(std::uint8_t* line, std::size_t x,
@@ -56,19 +57,21 @@ FLIC_VECTOR_TARGET inline std::size_t byte_run_fast(std::uint8_t* line, std::siz
                                                     const std::uint8_t* end) {
     constexpr std::size_t kPiece = V::kWidth;
     constexpr std::ptrdiff_t kLargestPacket = 1 + 128 + kPiece;
-    while (x < width && end - p >= kLargestPacket) {
+    static_assert(128 % kPiece == 0 && kPiece <= kLineSlack);
+    // Before `roomy` the largest packet and its last store's reach are in the data.
+    const std::uint8_t* const roomy = end - p >= kLargestPacket ? end - kLargestPacket + 1 : p;
+    while (x < width && p < roomy) {
         const int n = static_cast<std::int8_t>(*p++);
         const std::size_t length = n < 0 ? -n : n;
-        const std::size_t shown = std::min(length, width - x);
         std::uint8_t* out = line + x;
         // One store draws most runs; the rest take more pieces.
         if (n > 0) {
             const auto piece = V::splat8(*p++);
             V::store(out, piece);
-            for (std::size_t i = kPiece; i < shown; i += kPiece) V::store(out + i, piece);
+            for (std::size_t i = kPiece; i < length; i += kPiece) V::store(out + i, piece);
         } else {
             V::store(out, V::load(p));
-            for (std::size_t i = kPiece; i < shown; i += kPiece) V::store(out + i, V::load(p + i));
+            for (std::size_t i = kPiece; i < length; i += kPiece) V::store(out + i, V::load(p + i));
             p += length;
         }
         x += length;

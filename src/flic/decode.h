@@ -13,13 +13,16 @@ namespace flic {
 // Bytes past a line's width that the vector paths may write into a scratch line, and the
 // widest vector they use.
 inline constexpr std::size_t kLineSlack = 32;
+// Bytes past a line's width in the scratch line: BYTE_RUN draws a run of up to 128 pixels
+// whole in it from any column of the line, and a vector store may reach past that by kLineSlack.
+inline constexpr std::size_t kLineScratch = 128 + kLineSlack;
 
 // An indexed image, row by row without padding.
 struct Canvas {
     std::uint8_t* pixels = nullptr;
     std::size_t width = 0;
     std::size_t height = 0;
-    // Optional scratch of width + kLineSlack bytes: with it, BYTE_RUN decodes each line there
+    // Optional scratch of width + kLineScratch bytes: with it, BYTE_RUN decodes each line there
     // with whole vector stores and then copies it into place, and the delta chunks draw their
     // packets with vector stores (decode_vectors.h); without it every packet is drawn exactly,
     // byte by byte as the format reads. Both give the same pixels.

@@ -41,8 +41,8 @@ struct Sse2 {
     FLIC_VECTOR_TARGET static Vector pick(Vector m, Vector a, Vector b) {
         return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b));
     }
-    FLIC_VECTOR_TARGET static Vector all_if(bool c) {
-        return _mm_set1_epi8(static_cast<char>(-static_cast<int>(c)));
+    FLIC_VECTOR_TARGET static Vector all_if_negative(const std::uint8_t* b) {
+        return _mm_cmpgt_epi8(_mm_setzero_si128(), _mm_set1_epi8(static_cast<char>(*b)));
     }
 };
 

@@ -23,7 +23,7 @@ Error Decoder::open(Source& source) {
     if (!image) return Error::no_memory;
     std::vector<std::uint8_t> line;
     try {
-        line.resize(header.width + kLineSlack);
+        line.resize(header.width + kLineScratch);
     } catch (const std::bad_alloc&) {
         return Error::no_memory;
     }

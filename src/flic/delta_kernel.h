@@ -9,7 +9,8 @@
 //   splat8(b) / splat16(p)  a byte, or the pair of bytes at p, repeated
 //   first(n)                lanes 0..n-1 set (n <= kWidth)
 //   pick(m, a, b)           a where m is set, b elsewhere
-//   all_if(c)               every lane set when c, none otherwise
+//   all_if_negative(b)      every lane set when the byte at b is negative (128..255), none
+//                           otherwise
 //   kMaskedStore            whether store_first(p, n, v) stores lanes 0..n-1 of v alone; then
 //                           the last store of a run needs no `old`
 // NoVectors stands for none. Packets are drawn one by one, exactly as the format reads, near
@@ -75,51 +76,98 @@ FLIC_VECTOR_TARGET inline void draw_run(std::uint8_t* row, const std::uint8_t* o
     }
 }
 
-// kPairs: DELTA_FLC, whose counts are of pixel pairs; otherwise DELTA_FLI.
+// Draws the packet at p with vector stores and moves p and x past it; `length` is its run's
+// length. kPairs: DELTA_FLC, whose counts are of pixel pairs; otherwise DELTA_FLI.
+template <typename V, bool kPairs>
+FLIC_VECTOR_TARGET inline void vector_packet(std::uint8_t* row, const std::uint8_t* old,
+                                             std::size_t width, std::size_t& x,
+                                             const std::uint8_t*& p, unsigned b,
+                                             std::size_t length) {
+    // The count byte b as a signed number n: n > 0 bytes follow (pairs for DELTA_FLC), or one
+    // repeated pixel (pair) when n < 0. The next packet's place is worked out from the unsigned
+    // byte with one select, as the shortest way from one packet to the next.
+    const bool repeat = b >= 128;
+    x += p[0];
+    const auto value = kPairs ? V::splat16(p + 2) : V::splat8(p[2]);
+    // The repeat's mask straight from the count byte, beside the select of p that waits for it.
+    draw_run<V>(row, old, width, x, length, V::all_if_negative(p + 1), value, p + 2);
+    p += 2 + (kPairs ? 2 * (repeat ? 1 : b) : (repeat ? 1 : b));
+    x += length;
+}
+
+template <bool kPairs>
+FLIC_VECTOR_TARGET inline std::size_t run_length(unsigned b) {
+    const std::size_t count = b >= 128 ? 256 - b : b;
+    return kPairs ? 2 * count : count;
+}
+
+// Where a chunk's packets may be drawn with vectors, worked out once for the chunk.
+struct VectorReach {
+    // Lines 0..rows-1 have kLineSlack bytes of the image after them for the last stores (none
+    // without vectors or a scratch line).
+    std::size_t rows = 0;
+    // A run's whole-vector loads reach up to a vector past its length (for a repeat too, whose
+    // loaded bytes go unused). Before `roomy` any packet's reach is inside the data, so one
+    // test of p serves; after it each packet's own reach is tested, and near the end of the
+    // data the rest is drawn exactly.
+    const std::uint8_t* roomy = nullptr;
+};
+
+template <typename V, bool kPairs>
+FLIC_VECTOR_TARGET inline VectorReach vector_reach(const Canvas& canvas, const std::uint8_t* p,
+                                                   const std::uint8_t* end) {
+    if constexpr (std::is_same_v<V, NoVectors>) {
+        return {0, p};
+    } else {
+        constexpr std::ptrdiff_t kLongestReach =
+            2 + static_cast<std::ptrdiff_t>(V::kWidth) + (kPairs ? 256 : 128);
+        const std::size_t area = canvas.width * canvas.height;
+        VectorReach reach;
+        if (canvas.line != nullptr && canvas.width != 0 && area >= kLineSlack) {
+            reach.rows = (area - kLineSlack) / canvas.width;
+        }
+        reach.roomy = end - p > kLongestReach ? end - kLongestReach : p;
+        return reach;
+    }
+}
+
 template <typename V, bool kPairs>
 FLIC_VECTOR_TARGET inline unsigned packets_of(std::uint8_t* row, const std::uint8_t* old,
                                               std::size_t width, std::size_t& x_io,
                                               const std::uint8_t*& p_io, const std::uint8_t* end,
-                                              unsigned packets) {
-    constexpr std::ptrdiff_t kWidth = static_cast<std::ptrdiff_t>(V::kWidth);
+                                              const std::uint8_t* roomy, unsigned packets) {
+    // Kept in registers: the byte stores could otherwise be taken to change them.
     const std::uint8_t* p = p_io;
     std::size_t x = x_io;
-    unsigned k = 0;
-    for (; k < packets && end - p >= 2 + kWidth; ++k) {
-        // The count byte as a signed number n: n > 0 bytes follow (pairs for DELTA_FLC), or
-        // one repeated pixel (pair) when n < 0. The next packet's place is worked out from the
-        // unsigned byte with one select, as the shortest way from one packet to the next.
+    constexpr std::ptrdiff_t kWidth = static_cast<std::ptrdiff_t>(V::kWidth);
+    unsigned left = packets;
+    for (; left != 0 && p < roomy; --left) {
         const unsigned b = p[1];
-        const bool repeat = b >= 128;
-        const std::size_t count = repeat ? 256 - b : b;
-        const std::size_t length = kPairs ? 2 * count : count;
-        // The run's whole-vector loads reach up to a vector past its length (for a repeat too,
-        // whose loaded bytes go unused): near the end of the data the rest is drawn exactly.
+        vector_packet<V, kPairs>(row, old, width, x, p, b, run_length<kPairs>(b));
+    }
+    for (; left != 0 && end - p >= 2 + kWidth; --left) {
+        const unsigned b = p[1];
+        const std::size_t length = run_length<kPairs>(b);
         if (end - p < 2 + kWidth + static_cast<std::ptrdiff_t>(length)) break;
-        x += p[0];
-        const auto value = kPairs ? V::splat16(p + 2) : V::splat8(p[2]);
-        draw_run<V>(row, old, width, x, length, V::all_if(repeat), value, p + 2);
-        p += 2 + (kPairs ? 2 * (repeat ? 1 : b) : (repeat ? 1 : b));
-        x += length;
+        vector_packet<V, kPairs>(row, old, width, x, p, b, length);
     }
     p_io = p;
     x_io = x;
-    return k;
+    return packets - left;
 }
 
 // Draws the first packets of line y with vector stores, when there are vectors and a scratch
 // line, and the image holds kLineSlack bytes past the line for the last stores. Returns the
 // number of packets drawn, with x and p moved on.
 template <typename V, bool kPairs>
-FLIC_VECTOR_TARGET inline unsigned vector_packets(const Canvas& canvas, std::size_t y,
-                                                  unsigned packets, std::size_t& x,
+FLIC_VECTOR_TARGET inline unsigned vector_packets(const Canvas& canvas, const VectorReach& reach,
+                                                  std::size_t y, unsigned packets, std::size_t& x,
                                                   const std::uint8_t*& p, const std::uint8_t* end) {
     if constexpr (std::is_same_v<V, NoVectors>) {
         return 0;
     } else {
         const std::size_t width = canvas.width;
-        if (canvas.line == nullptr || packets == 0) return 0;
-        if ((y + 1) * width + kLineSlack > width * canvas.height) return 0;
+        if (y >= reach.rows || packets == 0) return 0;
         std::uint8_t* const row = canvas.pixels + y * width;
         // A copy of the line costs about one store per 32 pixels; it pays where the packets
         // come closer than that.
@@ -128,7 +176,7 @@ FLIC_VECTOR_TARGET inline unsigned vector_packets(const Canvas& canvas, std::siz
             std::memcpy(canvas.line, row, width + kLineSlack);
             old = canvas.line;
         }
-        return packets_of<V, kPairs>(row, old, width, x, p, end, packets);
+        return packets_of<V, kPairs>(row, old, width, x, p, end, reach.roomy, packets);
     }
 }
 
@@ -140,14 +188,15 @@ FLIC_VECTOR_TARGET Outcome delta_fli(Canvas canvas, const std::uint8_t* p, std::
     std::size_t y = load_u16(p);
     const unsigned lines = load_u16(p + 2);
     p += 4;
+    const VectorReach reach = vector_reach<V, false>(canvas, p, end);
     for (unsigned line = 0; line < lines; ++line, ++y) {
         if (y >= canvas.height) return Outcome::complete;
         if (p == end) return Outcome::ran_out;
         std::uint8_t* const row = canvas.pixels + y * width;
         const unsigned packets = *p++;
         std::size_t x = 0;
-        for (unsigned k = vector_packets<V, false>(canvas, y, packets, x, p, end); k < packets;
-             ++k) {
+        for (unsigned k = vector_packets<V, false>(canvas, reach, y, packets, x, p, end);
+             k < packets; ++k) {
             if (end - p < 2) return Outcome::ran_out;
             x += p[0];
             const int n = static_cast<std::int8_t>(p[1]);
@@ -178,6 +227,7 @@ FLIC_VECTOR_TARGET Outcome delta_flc(Canvas canvas, const std::uint8_t* p, std::
     if (size < 2) return Outcome::ran_out;
     const unsigned lines = load_u16(p);
     p += 2;
+    const VectorReach reach = vector_reach<V, true>(canvas, p, end);
     std::size_t y = 0;
     unsigned line = 0;
     while (line < lines) {
@@ -199,7 +249,8 @@ FLIC_VECTOR_TARGET Outcome delta_flc(Canvas canvas, const std::uint8_t* p, std::
                 break;
         }
         std::size_t x = 0;
-        for (unsigned k = vector_packets<V, true>(canvas, y, word, x, p, end); k < word; ++k) {
+        for (unsigned k = vector_packets<V, true>(canvas, reach, y, word, x, p, end); k < word;
+             ++k) {
             if (end - p < 2) return Outcome::ran_out;
             x += p[0];
             const int n = static_cast<std::int8_t>(p[1]);

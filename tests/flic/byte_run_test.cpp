@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ByteRun, FastAndExactDecodingAgreeWhereverTheDataEnds) {
     const Image image = runs(320, 12, 31, 20);
     const flicwriter::Bytes data = flicwriter::byte_run(image).data;
-    std::vector<std::uint8_t> line(320 + flic::kLineSlack);
+    std::vector<std::uint8_t> line(320 + flic::kLineScratch);
     for (std::size_t cut = 0; cut <= data.size(); cut += 37) {
         Image fast(320, 12, 0xEE);
         Image exact = fast;

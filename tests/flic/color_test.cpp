@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "flic/decode.h"
+
 #include "flicwriter/byte_writer.h"
 #include "flicwriter/encode.h"
 #include "support.h"
@@ -144,6 +148,50 @@ INSTANTIATE_TEST_SUITE_P(
                     {{0, 1, 2, 3}}},
         HandWritten{"no_packets", flicwriter::kColor64, ByteWriter().u16(0).data(), {}, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Every component byte goes through the scale on its own, whatever its neighbours hold and
+// wherever a run of colours begins, ends or is cut: runs of 1 to 40 colours at the start, in
+// the middle and up to the last entry, with the data whole or ending anywhere inside.
+TEST(ColorComponents, EachByteScaledOnItsOwn) {
+    std::mt19937 random(11);
+    for (const bool is_256 : {false, true}) {
+        for (int count = 1; count <= 40; ++count) {
+            for (const int start : {0, 1, 5, 100, 256 - count, 250}) {
+                // One packet: the word 1, the skip, the count, the components.
+                std::vector<std::uint8_t> data(4 + 3 * count);
+                data[0] = 1;
+                data[2] = static_cast<std::uint8_t>(start);
+                data[3] = static_cast<std::uint8_t>(count);
+                for (std::size_t k = 4; k < data.size(); ++k) {
+                    data[k] = static_cast<std::uint8_t>(random());
+                }
+                const std::uint8_t* const components = data.data() + 4;
+                for (std::size_t cut = 0; cut <= 3 * static_cast<std::size_t>(count); cut += 2) {
+                    const std::size_t size = data.size() - cut;
+                    flic::Palette palette{};
+                    bool changed = false;
+                    const flic::Outcome outcome =
+                        is_256 ? flic::decode_color_256(palette, data.data(), size, changed)
+                               : flic::decode_color_64(palette, data.data(), size, changed);
+                    const int fits = std::min(count, 256 - start);
+                    const int whole = std::min<int>(fits, (3 * count - cut) / 3);
+                    flic::Palette expected{};
+                    for (int k = 0; k < 3 * whole; ++k) {
+                        const std::uint8_t v = components[k];
+                        expected[3 * start + k] = is_256 ? v >> 2 : v & 0x3F;
+                    }
+                    SCOPED_TRACE(testing::Message()
+                                 << (is_256 ? "COLOR_256" : "COLOR_64") << " count " << count
+                                 << " start " << start << " cut " << cut);
+                    EXPECT_EQ(palette, expected);
+                    EXPECT_EQ(changed, whole > 0);
+                    EXPECT_EQ(outcome,
+                              whole < fits ? flic::Outcome::ran_out : flic::Outcome::complete);
+                }
+            }
+        }
+    }
+}
 
 }  // namespace
 }  // namespace flictest

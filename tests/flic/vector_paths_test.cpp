@@ -101,7 +101,7 @@ void agree(Decode decode, flicwriter::Bytes (*make)(Random&, int), const char* w
             Random r(seed * 977 + s.width);
             const flicwriter::Bytes data = make(r, s.height);
             const Image start = noise(s.width, s.height, seed);
-            std::vector<std::uint8_t> line(s.width + flic::kLineSlack, 0x5A);
+            std::vector<std::uint8_t> line(s.width + flic::kLineScratch, 0x5A);
             const std::size_t step = std::max<std::size_t>(1, data.size() / 40);
             for (std::size_t cut = 0; cut <= data.size(); cut += step) {
                 Image fast = start;
