@@ -3,7 +3,6 @@
 // through screen's passthrough, and nothing the backend writes becomes the window's title
 // or its status line (screen takes an APC string for the status).
 
-#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,56 +12,16 @@
 #include <fstream>
 #include <optional>
 #include <string>
-#include <thread>
-#include <vector>
 
+#include "driver_frame.h"
 #include "pty_session.h"
+#include "shell_command.h"
 #include "temp_dir.h"
 
 namespace term_test {
 namespace {
 
 constexpr int kCellWidth = 8, kCellHeight = 16;  // what the backend takes when not told
-
-std::string run(const std::string& command) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (p == nullptr) return out;
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-    if (!out.empty() && out.back() == '\n') out.pop_back();
-    return out;
-}
-
-std::string shell_quoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-// A frame as the driver reports it: its palette and pixels.
-struct Frame {
-    std::vector<std::uint8_t> palette, pixels;
-    std::uint32_t rgb(int x, int y) const {
-        const std::uint8_t* p = &palette[pixels[y * 320 + x] * 3];
-        auto dac = [](std::uint8_t v) { return std::uint32_t((v << 2) | (v >> 4)); };
-        return dac(p[0]) << 16 | dac(p[1]) << 8 | dac(p[2]);
-    }
-};
-
-Frame parse_frame(const std::string& line) {
-    Frame f;
-    auto hex = [&line](std::size_t i) {
-        return static_cast<std::uint8_t>(std::stoi(line.substr(i, 2), nullptr, 16));
-    };
-    const std::size_t p0 = line.find(' ') + 1;
-    for (int i = 0; i < 768; ++i) f.palette.push_back(hex(p0 + 2 * i));
-    const std::size_t x0 = p0 + 768 * 2 + 1;
-    for (int i = 0; i < 64000; ++i) f.pixels.push_back(hex(x0 + 2 * i));
-    return f;
-}
 
 bool near(std::uint32_t a, std::uint32_t b) {
     for (int shift = 0; shift <= 16; shift += 8) {
@@ -74,17 +33,7 @@ bool near(std::uint32_t a, std::uint32_t b) {
 // What the terminal outside shows of the frame, as its decoded pictures give it; empty
 // when every pixel is the frame's.
 std::string difference(const FakeTerminal& t, const Frame& f, bool kitty) {
-    if (kitty) {
-        const Picture& p = t.last_kitty();
-        if (t.kitty_count() == 0) return "no kitty image";
-        if (p.width != 320 || p.height != 200) return "not 320x200";
-        for (int y = 0; y < 200; ++y) {
-            for (int x = 0; x < 320; ++x) {
-                if (p.rgb[y * 320 + x] != f.rgb(x, y)) return "pixel " + std::to_string(x);
-            }
-        }
-        return {};
-    }
+    if (kitty) return kitty_difference(t, f);
     if (t.sixel_count() == 0) return "no sixel image";
     const FakeTerminal::PixelArea a = t.sixel_area();
     // The driver's frames are blocks of 40x36 pixels: their middles, away from the edges
