@@ -229,6 +229,16 @@ void FakeTerminal::feed(const std::string& bytes) {
                 } else if (c == 'P' || c == '_' || c == ']') {
                     state_ = State::str;
                     str_kind_ = c;
+                } else if (c == '7' || c == '8') {  // DECSC, DECRC
+                    if (c == '7') {
+                        saved_cx_ = cx_;
+                        saved_cy_ = cy_;
+                    } else {
+                        cx_ = saved_cx_;
+                        cy_ = saved_cy_;
+                        wrap_pending_ = false;
+                    }
+                    state_ = State::ground;
                 } else {
                     state_ = State::ground;  // ESC \ and the like: nothing to show
                 }
@@ -518,6 +528,12 @@ void FakeTerminal::dcs(const std::string& body) {
     }
     if (alt_ && pic.height > 0) {
         kept_.push_back({pic.row, pic.row + (pic.height + cell_height_ - 1) / cell_height_ - 1});
+    }
+    if (pic.height > 0) {
+        // As xterm with sixel scrolling: the cursor goes to the start of the line below.
+        cy_ = std::min(rows_ - 1, pic.row + (pic.height + cell_height_ - 1) / cell_height_);
+        cx_ = 0;
+        wrap_pending_ = false;
     }
     sixel_ = std::move(pic);
     ++sixel_count_;

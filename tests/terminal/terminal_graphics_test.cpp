@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "driver_frame.h"
 #include "platform/backend.h"
 #include "pty_session.h"
 #include "screen_model.h"
@@ -20,27 +21,6 @@ namespace term_test {
 namespace {
 
 constexpr int kCellWidth = 10, kCellHeight = 20;
-
-struct Frame {
-    std::vector<std::uint8_t> palette, pixels;
-    std::uint32_t rgb(int x, int y) const {
-        const std::uint8_t* p = &palette[pixels[y * 320 + x] * 3];
-        auto dac = [](std::uint8_t v) { return std::uint32_t((v << 2) | (v >> 4)); };
-        return dac(p[0]) << 16 | dac(p[1]) << 8 | dac(p[2]);
-    }
-};
-
-Frame parse_frame(const std::string& line) {
-    Frame f;
-    auto hex = [&line](std::size_t i) {
-        return static_cast<std::uint8_t>(std::stoi(line.substr(i, 2), nullptr, 16));
-    };
-    const std::size_t p0 = line.find(' ') + 1;
-    for (int i = 0; i < 768; ++i) f.palette.push_back(hex(p0 + 2 * i));
-    const std::size_t x0 = p0 + 768 * 2 + 1;
-    for (int i = 0; i < 64000; ++i) f.pixels.push_back(hex(x0 + 2 * i));
-    return f;
-}
 
 bool near(std::uint32_t a, std::uint32_t b, int tolerance) {
     for (int shift = 0; shift <= 16; shift += 8) {
@@ -81,19 +61,6 @@ std::string sixel_difference(const FakeTerminal& t, const Frame& f) {
         if (diff.empty() && !near(shown, f.rgb(x, y), 2)) diff = "pixel " + std::to_string(x);
     });
     return diff;
-}
-
-std::string kitty_difference(const FakeTerminal& t, const Frame& f) {
-    const Picture& p = t.last_kitty();
-    if (t.kitty_count() == 0) return "no kitty image";
-    if (p.width != 320 || p.height != 200) return "not 320x200";
-    for (int y = 0; y < 200; ++y) {
-        for (int x = 0; x < 320; ++x) {
-            if (p.rgb[y * 320 + x] != f.rgb(x, y)) return "pixel " + std::to_string(x);
-        }
-    }
-    if (p.cells_wide > t.cols() || p.cells_high > t.rows()) return "too large";
-    return {};
 }
 
 // A terminal of 80x25 cells of kCellWidth x kCellHeight pixels, in 24-bit colour, that

@@ -14,29 +14,11 @@
 #include <string>
 #include <thread>
 
+#include "shell_command.h"
 #include "temp_dir.h"
 
 namespace term_test {
 namespace {
-
-// Runs a shell command; its standard output without the last newline.
-std::string run(const std::string& command) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (p == nullptr) return out;
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-    if (!out.empty() && out.back() == '\n') out.pop_back();
-    return out;
-}
-
-std::string shell_quoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
 
 class InTmux : public ::testing::TestWithParam<const char*> {
   protected:

@@ -1,5 +1,6 @@
 #include "platform/terminal/multiplexer.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace platform {
@@ -36,7 +37,13 @@ std::string tmux_passthrough(std::string_view sequences) {
     return out;
 }
 
-std::string strings_through_tmux(std::string_view s) {
+namespace {
+
+constexpr std::string_view kSaveCursor = "\0337", kRestoreCursor = "\0338";  // DECSC, DECRC
+
+// Every DCS and APC string of s replaced by what wrap makes of it.
+template <typename Wrap>
+std::string strings_wrapped(std::string_view s, Wrap wrap) {
     std::string out;
     std::size_t pos = 0;
     for (;;) {
@@ -49,11 +56,43 @@ std::string strings_through_tmux(std::string_view s) {
         const std::size_t end = s.find("\x1b\\", begin + 2);
         if (end == std::string_view::npos) break;
         out.append(s.substr(pos, begin - pos));
-        out += tmux_passthrough(s.substr(begin, end + 2 - begin));
+        out += wrap(s.substr(begin, end + 2 - begin));
         pos = end + 2;
     }
     out.append(s.substr(pos));
     return out;
+}
+
+}  // namespace
+
+std::string strings_through_tmux(std::string_view s) {
+    return strings_wrapped(s, tmux_passthrough);
+}
+
+std::string screen_passthrough(std::string_view s) {
+    constexpr std::size_t kBody = kScreenPieceBytes - 4;  // less ESC P and ESC \ around it
+    std::string out;
+    out.reserve(s.size() + s.size() / kBody * 4 + 8);
+    std::size_t i = 0;
+    while (i < s.size()) {
+        out += "\x1bP";
+        const std::size_t end = std::min(s.size(), i + kBody);
+        for (; i < end; ++i) {
+            out += s[i];
+            if (s[i] == '\x1b' && i + 1 < s.size() && s[i + 1] == '\\') {
+                ++i;  // the backslash begins the next piece
+                break;
+            }
+        }
+        out += "\x1b\\";
+    }
+    return out;
+}
+
+std::string strings_through_screen(std::string_view s) {
+    return strings_wrapped(s, [](std::string_view string) {
+        return screen_passthrough(std::string(kSaveCursor).append(string).append(kRestoreCursor));
+    });
 }
 
 std::string without_apc(std::string_view s) {

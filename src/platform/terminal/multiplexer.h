@@ -4,6 +4,7 @@
 // pane, which stays after the program ends; a sequence meant for the terminal outside has to
 // go through the multiplexer's own passthrough instead.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,20 @@ std::string tmux_passthrough(std::string_view sequences);
 // Every DCS and APC string of a series of sequences (a picture and its cursor moves) put
 // through tmux's passthrough one by one; the rest is left for tmux itself.
 std::string strings_through_tmux(std::string_view sequences);
+
+// GNU screen hands the body of a DCS string to the terminal outside as it is, but keeps it
+// in a buffer of 768 bytes first and drops a longer one whole; so longer sequences go as
+// a series of DCS strings, each of them at most this long with its ESC P and ESC \.
+inline constexpr std::size_t kScreenPieceBytes = 512;
+
+// The sequences (7-bit) cut into pieces, each wrapped in a DCS string of its own. A piece
+// never holds ESC \, which would end its string early: the pair is cut between the two.
+std::string screen_passthrough(std::string_view sequences);
+
+// As strings_through_tmux, for GNU screen. screen does not see where the terminal's cursor
+// goes on a picture, and moves it relative to where it thinks it is: each string is
+// bracketed by saving and restoring the cursor, inside the passthrough.
+std::string strings_through_screen(std::string_view sequences);
 
 // Removes every APC string from a series of sequences.
 std::string without_apc(std::string_view sequences);

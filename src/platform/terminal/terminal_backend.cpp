@@ -139,9 +139,11 @@ class TerminalBackend final : public Backend {
         if (!utf8_) s += kAsciiGraphics;
         return s + kLeave;
     }
-    // Sequences of a picture protocol, through tmux where it is in between.
+    // Sequences of a picture protocol, through the multiplexer where one is in between.
     std::string picture_sequences(std::string_view s) const {
-        return passthrough_ ? strings_through_tmux(s) : std::string(s);
+        if (!passthrough_) return std::string(s);
+        return multiplexer_ == Multiplexer::screen ? strings_through_screen(s)
+                                                   : strings_through_tmux(s);
     }
     bool too_small() const { return cols_ < TextScreen::kColumns || rows_ < TextScreen::kRows; }
     void invalidate_all();
@@ -151,7 +153,7 @@ class TerminalBackend final : public Backend {
     bool truecolor_;
     bool utf8_;  // the locale's codeset is UTF-8: the terminal takes it
     Multiplexer multiplexer_ = multiplexer_from_environment();
-    bool passthrough_ = false;  // pictures go to the terminal outside tmux
+    bool passthrough_ = false;  // pictures go to the terminal outside the multiplexer
     TerminalOutput output_;
     Platform* machine_ = nullptr;
     bool open_ = false;
@@ -217,14 +219,12 @@ void TerminalBackend::probe() {
                   : has_kitty_ ? GraphicsMethod::kitty
                                : GraphicsMethod::blocks;
     }
-    if (multiplexer_ == Multiplexer::screen && method_ != GraphicsMethod::blocks) {
-        // GNU screen shows neither protocol and hands on no sequence of them whole.
-        method_ = GraphicsMethod::blocks;
-    }
-    // tmux shows sixel itself where it says it has it; else pictures go through it.
+    // tmux shows sixel itself where it says it has it; else pictures go through it. GNU
+    // screen shows neither protocol: a picture forced there goes through it.
     passthrough_ =
-        multiplexer_ == Multiplexer::tmux &&
-        (method_ == GraphicsMethod::kitty || (method_ == GraphicsMethod::sixel && !has_sixel_));
+        (multiplexer_ == Multiplexer::tmux &&
+         (method_ == GraphicsMethod::kitty || (method_ == GraphicsMethod::sixel && !has_sixel_))) ||
+        (multiplexer_ == Multiplexer::screen && method_ != GraphicsMethod::blocks);
     tty_session::set_leave(leave());
     update_size();
 }
