@@ -1,0 +1,147 @@
+#include "kitty_session.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace zoetix::testing {
+
+using namespace std::chrono_literals;
+
+std::string read_all(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool wait_for(const std::string& path, const std::string& text, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (read_all(path).find(text) == std::string::npos) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+void save_ppm(const Screenshot& s, const std::string& path) {
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << s.width << " " << s.height << "\n255\n";
+    for (std::uint32_t p : s.pixels) {
+        const char rgb[3] = {static_cast<char>(p >> 16), static_cast<char>(p >> 8),
+                             static_cast<char>(p)};
+        out.write(rgb, 3);
+    }
+}
+
+std::string KittySession::unavailable() {
+    if (std::system("command -v kitty >/dev/null 2>&1") != 0) {
+        return "no kitty: install the Debian package kitty";
+    }
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) {
+        return "no xdotool: install the Debian package xdotool";
+    }
+    return "";
+}
+
+std::unique_ptr<KittySession> KittySession::start(XSession& x, const std::string& script,
+                                                  const std::string& stderr_path,
+                                                  std::string& why_not) {
+    // No multiplexer of the machine running the tests is passed on to the program.
+    const std::string body = "unset TMUX STY; " + script;
+    const std::vector<std::string> argv = {"kitty",
+                                           "--config",
+                                           "NONE",
+                                           "-o",
+                                           "font_size=10",
+                                           "-o",
+                                           "initial_window_width=80c",
+                                           "-o",
+                                           "initial_window_height=25c",
+                                           "-o",
+                                           "remember_window_size=no",
+                                           "-o",
+                                           "window_padding_width=0",
+                                           "-o",
+                                           "placement_strategy=top-left",
+                                           "-o",
+                                           "allow_remote_control=no",
+                                           "-o",
+                                           "cursor_blink_interval=0",
+                                           "-o",
+                                           "enable_audio_bell=no",
+                                           "-o",
+                                           "visual_bell_duration=0",
+                                           "-o",
+                                           "shell_integration=disabled",
+                                           "-o",
+                                           "update_check_interval=0",
+                                           "-o",
+                                           "confirm_os_window_close=0",
+                                           "-o",
+                                           "linux_display_server=x11",
+                                           "-o",
+                                           "background=#000000",
+                                           "-o",
+                                           "foreground=#c0c0c0",
+                                           "sh",
+                                           "-c",
+                                           body};
+    std::unique_ptr<KittySession> session(new KittySession(x));
+    session->kitty_ = std::make_unique<ChildProcess>(
+        argv, std::vector<std::string>{x.display_env(), "LC_ALL=C.UTF-8"}, stderr_path);
+    if (!session->kitty_->started()) {
+        why_not = "kitty cannot be run";
+        return nullptr;
+    }
+    std::optional<unsigned long> window = x.window_of(session->kitty_->pid(), 15s);
+    if (!window) {
+        session->kitty_->wait(5s);
+        // Its own last word says why (most often: no OpenGL 3.3 here).
+        std::istringstream err(read_all(stderr_path));
+        std::string line, last;
+        while (std::getline(err, line)) {
+            if (!line.empty()) last = line;
+        }
+        why_not = "kitty cannot start here: " + (last.empty() ? "no window" : last);
+        return nullptr;
+    }
+    session->window_ = *window;
+    // Focused once, as it stays from now on.
+    session->send_keys({"shift"});
+    return session;
+}
+
+std::optional<Screenshot> KittySession::steady_screenshot(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::optional<Screenshot> last = screenshot();
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(150ms);
+        std::optional<Screenshot> now = screenshot();
+        if (last && now && now->pixels == last->pixels) return now;
+        last = now;
+    }
+    return std::nullopt;
+}
+
+std::optional<Screenshot> KittySession::first_screen(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        std::optional<Screenshot> s = screenshot();
+        if (s && std::any_of(s->pixels.begin(), s->pixels.end(), [](auto p) { return p != 0; })) {
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+        std::this_thread::sleep_for(20ms);
+    }
+    return steady_screenshot(timeout);
+}
+
+std::string status_then_two_bytes(const std::string& status_path, const std::string& after_path) {
+    return "echo \"status $?\" >'" + status_path + "'; stty raw -echo; dd bs=1 count=2 of='" +
+           after_path + "' 2>/dev/null";
+}
+
+}  // namespace zoetix::testing

@@ -1,0 +1,55 @@
+#pragma once
+// A real kitty on a private X server for the end-to-end tests: started the same way every
+// time (no configuration, a fixed font size and window size, no remote control, no blinking
+// cursor), with what a test needs around it: screenshots taken when the window is steady,
+// files waited for, and the bytes a shell reads after a program has given the terminal back.
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "x_session.h"
+
+namespace zoetix::testing {
+
+std::string read_all(const std::string& path);
+// Waits until the file holds text, or the time-out.
+bool wait_for(const std::string& path, const std::string& text, std::chrono::milliseconds timeout);
+void save_ppm(const Screenshot& s, const std::string& path);
+
+class KittySession {
+  public:
+    // Why kitty cannot be used here, in one line, or "" when it can.
+    static std::string unavailable();
+    // Runs the shell script in a new kitty window; nullptr with the reason in why_not where
+    // kitty cannot start (no OpenGL, for instance).
+    static std::unique_ptr<KittySession> start(XSession& x, const std::string& script,
+                                               const std::string& stderr_path,
+                                               std::string& why_not);
+
+    unsigned long window() const { return window_; }
+    ChildProcess& process() { return *kitty_; }
+    // Waits until two screenshots in a row are the same: kitty has drawn all it got.
+    std::optional<Screenshot> steady_screenshot(
+        std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // The first screen kitty shows that is not all black, once it is steady.
+    std::optional<Screenshot> first_screen(
+        std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    std::optional<Screenshot> screenshot() { return x_.screenshot(window_); }
+    bool send_keys(const std::vector<std::string>& keys) { return x_.send_keys(window_, keys); }
+
+  private:
+    KittySession(XSession& x) : x_(x) {}
+    XSession& x_;
+    std::unique_ptr<ChildProcess> kitty_;
+    unsigned long window_ = 0;
+};
+
+// The end of a script run in kitty: records the status of what ran before it in
+// status_path, then reads two bytes typed into the terminal, raw, into after_path.
+std::string status_then_two_bytes(const std::string& status_path, const std::string& after_path);
+
+}  // namespace zoetix::testing

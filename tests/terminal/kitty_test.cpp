@@ -1,0 +1,276 @@
+// The program in a real kitty under a private X server: chords typed into it neither quit nor
+// change the screen, each way out gives its status and leaves the terminal as it was (its
+// keyboard mode popped), and an FLI played once is shown through the kitty graphics
+// protocol, frame by frame, with nothing of it left afterwards.
+// Screenshots are kept in kitty-screenshots/ of the test's directory.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "flicwriter/animation.h"
+#include "kitty_session.h"
+#include "temp_dir.h"
+
+namespace zoetix::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kFrames = 4;
+const std::string kShots = "kitty-screenshots";
+
+// Frame k shows four quarters, each of a colour of its own (6-bit DAC values).
+constexpr std::uint8_t kDac[kFrames][4][3] = {
+    {{63, 0, 0}, {0, 63, 0}, {0, 0, 63}, {63, 63, 0}},
+    {{0, 63, 63}, {63, 0, 63}, {63, 32, 0}, {32, 0, 63}},
+    {{63, 63, 63}, {20, 40, 0}, {0, 20, 40}, {40, 0, 20}},
+    {{63, 16, 16}, {16, 63, 16}, {16, 16, 63}, {48, 48, 16}},
+};
+
+std::uint32_t quarter_colour(int frame, int quarter) {
+    auto widen = [](std::uint32_t v) { return (v << 2) | (v >> 4); };
+    const std::uint8_t* c = kDac[frame][quarter];
+    return widen(c[0]) << 16 | widen(c[1]) << 8 | widen(c[2]);
+}
+
+flicwriter::File quarters_animation(int frames) {
+    std::vector<flicwriter::Picture> pictures;
+    for (int k = 0; k < frames; ++k) {
+        flicwriter::Picture p;
+        p.image = flicwriter::Image(320, 200);
+        for (int y = 0; y < 200; ++y) {
+            for (int x = 0; x < 320; ++x) {
+                const int quarter = (x >= 160 ? 1 : 0) + (y >= 100 ? 2 : 0);
+                p.image.at(x, y) = static_cast<std::uint8_t>(1 + 4 * k + quarter);
+            }
+        }
+        for (int j = 0; j < kFrames; ++j) {
+            for (int q = 0; q < 4; ++q) {
+                for (int c = 0; c < 3; ++c) p.palette[3 * (1 + 4 * j + q) + c] = kDac[j][q][c];
+            }
+        }
+        pictures.push_back(p);
+    }
+    flicwriter::Mix mix;
+    mix.type = flicwriter::kFli;
+    mix.changes = flicwriter::Changes::delta_fli;
+    mix.palette_chunk = flicwriter::kColor64;
+    return flicwriter::make_animation(pictures, mix, 21);  // 21 jiffies: 300 ms a frame
+}
+
+bool close_to(std::uint32_t a, std::uint32_t b) {
+    for (int shift : {0, 8, 16}) {
+        if (std::abs(static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255)) >
+            4) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The frame a screenshot shows, or -1: the picture is scaled into the window, so its box
+// is what is not black, and each quarter's middle must have the frame's colour.
+int frame_shown(const Screenshot& s) {
+    int x0 = s.width, y0 = s.height, x1 = -1, y1 = -1;
+    for (int y = 0; y < s.height; ++y) {
+        for (int x = 0; x < s.width; ++x) {
+            if (s.at(x, y) == 0) continue;
+            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        }
+    }
+    // Scaled up to most of the window, not a few cells of it.
+    if (x1 - x0 < s.width / 2 || y1 - y0 < s.height / 2) return -1;
+    for (int k = 0; k < kFrames; ++k) {
+        bool all = true;
+        for (int q = 0; q < 4 && all; ++q) {
+            const int x = x0 + (x1 - x0) * (q % 2 == 0 ? 1 : 3) / 4;
+            const int y = y0 + (y1 - y0) * (q < 2 ? 1 : 3) / 4;
+            all = close_to(s.at(x, y), quarter_colour(k, q));
+        }
+        if (all) return k;
+    }
+    return -1;
+}
+
+// A way out of the program: keys that must change nothing, then the keys that end it.
+struct WayOut {
+    const char* name;
+    std::vector<std::string> before;  // to a place where the chords would show a change
+    std::vector<std::string> chords;
+    std::vector<std::string> ending;
+    int status;
+};
+
+void PrintTo(const WayOut& way, std::ostream* os) {
+    *os << way.name;
+}
+
+class ZoetixInKitty : public ::testing::TestWithParam<WayOut> {};
+
+TEST_P(ZoetixInKitty, ChordsChangeNothingAndEachWayOutGivesTheTerminalBack) {
+#ifndef ZOETIX_PROGRAM
+    GTEST_SKIP() << "the program is not built";
+#else
+    const WayOut& way = GetParam();
+    const std::string missing = KittySession::unavailable();
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    std::string why;
+    auto x = XSession::start(why);
+    if (!x) GTEST_SKIP() << "no X server: " << why << " (Debian: xvfb)";
+    TempDir dir;
+    // Three pages of names, so that a page change shows; one directory for the chooser.
+    const std::vector<std::uint8_t> fli = flicwriter::write_file(quarters_animation(1));
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "F" + std::to_string(100 + i) + ".FLI";
+        ASSERT_TRUE(flicwriter::save(fli, dir.file("films/" + name).c_str()));
+    }
+    dir.dir("films/SUB");
+    const std::string status = dir.path() + "/status", after = dir.path() + "/after";
+    const std::string script =
+        "stty -echo; printf '\\033[1;33mthe shell was here\\033[0m\\n'; trap : INT QUIT; "
+        "read go; " +
+        std::string(ZOETIX_PROGRAM) + " '" + dir.path() + "/films'; " +
+        status_then_two_bytes(status, after);
+    auto kitty = KittySession::start(*x, script, dir.path() + "/kitty.err", why);
+    if (!kitty) GTEST_SKIP() << why;
+    mkdir(kShots.c_str(), 0755);
+    const std::string prefix = kShots + "/" + way.name + "-";
+    const std::optional<Screenshot> shell = kitty->first_screen();
+    ASSERT_TRUE(shell);
+    save_ppm(*shell, prefix + "1-shell.ppm");
+
+    ASSERT_TRUE(kitty->send_keys({"Return"}));
+    std::this_thread::sleep_for(300ms);
+    if (!way.before.empty()) {
+        ASSERT_TRUE(kitty->send_keys(way.before));
+    }
+    const std::optional<Screenshot> screen = kitty->steady_screenshot();
+    ASSERT_TRUE(screen);
+    save_ppm(*screen, prefix + "2-program.ppm");
+    ASSERT_NE(screen->pixels, shell->pixels) << "the program did not start";
+
+    if (!way.chords.empty()) {
+        ASSERT_TRUE(kitty->send_keys(way.chords));
+        const std::optional<Screenshot> unchanged = kitty->steady_screenshot();
+        ASSERT_TRUE(unchanged);
+        save_ppm(*unchanged, prefix + "3-after-chords.ppm");
+        EXPECT_EQ(read_all(status), "") << "a chord ended the program";
+        EXPECT_EQ(unchanged->pixels, screen->pixels) << "a chord changed the screen";
+    }
+
+    ASSERT_TRUE(kitty->send_keys(way.ending));
+    ASSERT_TRUE(wait_for(status, "status", 5s)) << "the program did not end";
+    EXPECT_EQ(read_all(status), "status " + std::to_string(way.status) + "\n");
+    const std::optional<Screenshot> shell_after = kitty->steady_screenshot();
+    ASSERT_TRUE(shell_after);
+    save_ppm(*shell_after, prefix + "4-shell-after.ppm");
+    EXPECT_EQ(shell_after->pixels, shell->pixels) << "the shell's screen is not as before";
+
+    // The keyboard mode is popped: the shell reads Alt+D as ESC d, not as a key report.
+    ASSERT_TRUE(kitty->send_keys({"alt+d"}));
+    ASSERT_TRUE(wait_for(after, "d", 5s));
+    EXPECT_EQ(read_all(after),
+              "\x1b"
+              "d");
+    EXPECT_EQ(kitty->process().wait(10s), 0);
+#endif
+}
+
+const std::vector<std::string> kChords = {
+    "alt+d",      "alt+k",     "alt+o",     "alt+t",     "alt+u",      "alt+x",
+    "ctrl+Right", "ctrl+Left", "ctrl+Home", "ctrl+End",  "ctrl+Prior", "ctrl+Next",
+    "ctrl+Up",    "ctrl+Down", "alt+Left",  "alt+Right", "alt+Up",     "alt+Down",
+    "shift+F1",   "ctrl+F1",   "alt+F1",    "shift+F2",
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    WaysOut, ZoetixInKitty,
+    ::testing::Values(WayOut{"esc", {"Right", "Down", "Down"}, kChords, {"Escape"}, 0},
+                      WayOut{"ctrl_q_in_chooser", {"d"}, {}, {"ctrl+q"}, 1},
+                      WayOut{"ctrl_c", {"Down"}, {}, {"ctrl+c"}, 130}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ZoetixInKittyPictures, PlaysAnFliOnceThroughTheKittyProtocolAndLeavesNoImage) {
+#ifndef ZOETIX_PROGRAM
+    GTEST_SKIP() << "the program is not built";
+#else
+    const std::string missing = KittySession::unavailable();
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    std::string why;
+    auto x = XSession::start(why);
+    if (!x) GTEST_SKIP() << "no X server: " << why << " (Debian: xvfb)";
+    TempDir dir;
+    ASSERT_TRUE(flicwriter::save(flicwriter::write_file(quarters_animation(kFrames)),
+                                 dir.file("films/ONCE.FLI").c_str()));
+    const std::string out_log = dir.path() + "/out.log", status = dir.path() + "/status",
+                      after = dir.path() + "/after";
+    // script(1) in between records what the program wrote.
+    const std::string script =
+        "stty -echo; printf '\\033[1;33mthe shell was here\\033[0m\\n'; read go; "
+        "script -q -e -O '" +
+        out_log + "' -c \"" + ZOETIX_PROGRAM + " '" + dir.path() + "/films'\"; " +
+        status_then_two_bytes(status, after);
+    auto kitty = KittySession::start(*x, script, dir.path() + "/kitty.err", why);
+    if (!kitty) GTEST_SKIP() << why;
+    mkdir(kShots.c_str(), 0755);
+    const std::optional<Screenshot> shell = kitty->first_screen();
+    ASSERT_TRUE(shell);
+    save_ppm(*shell, kShots + "/play-1-shell.ppm");
+
+    ASSERT_TRUE(kitty->send_keys({"Return"}));
+    std::this_thread::sleep_for(300ms);
+    const std::optional<Screenshot> main_screen = kitty->steady_screenshot();
+    ASSERT_TRUE(main_screen);
+    save_ppm(*main_screen, kShots + "/play-2-main-screen.ppm");
+    ASSERT_NE(main_screen->pixels, shell->pixels) << "the program did not start";
+
+    // O plays the file under the cursor once; every frame shows in turn.
+    ASSERT_TRUE(kitty->send_keys({"o"}));
+    std::set<int> seen;
+    int shown = -1;
+    for (const auto deadline = std::chrono::steady_clock::now() + 10s;
+         std::chrono::steady_clock::now() < deadline;) {
+        std::optional<Screenshot> s = kitty->screenshot();
+        if (!s) continue;
+        const int now = frame_shown(*s);
+        if (now >= 0 && seen.insert(now).second) {
+            save_ppm(*s, kShots + "/play-3-frame-" + std::to_string(now + 1) + ".ppm");
+        }
+        if (shown >= 0 && now < 0 && s->pixels == main_screen->pixels) break;  // it has ended
+        if (now >= 0) shown = now;
+        std::this_thread::sleep_for(20ms);
+    }
+    // The last frame stands only until the main screen is drawn: too short for a screenshot.
+    for (int k = 0; k + 1 < kFrames; ++k) EXPECT_EQ(seen.count(k), 1u) << "frame " << k + 1;
+
+    const std::optional<Screenshot> after_play = kitty->steady_screenshot();
+    ASSERT_TRUE(after_play);
+    save_ppm(*after_play, kShots + "/play-4-main-screen-after-play.ppm");
+    EXPECT_EQ(after_play->pixels, main_screen->pixels) << "the main screen is not as before";
+
+    ASSERT_TRUE(kitty->send_keys({"Escape"}));
+    ASSERT_TRUE(wait_for(status, "status", 5s)) << "the program did not end";
+    EXPECT_EQ(read_all(status), "status 0\n");
+    const std::optional<Screenshot> shell_after = kitty->steady_screenshot();
+    ASSERT_TRUE(shell_after);
+    save_ppm(*shell_after, kShots + "/play-5-shell-after.ppm");
+    EXPECT_EQ(shell_after->pixels, shell->pixels) << "the shell's screen is not as before";
+
+    // The pictures went as the kitty protocol's, and were deleted at the end.
+    const std::string out = read_all(out_log);
+    EXPECT_NE(out.find("\x1b_Ga=T,f=24,s=320,v=200"), std::string::npos) << "no kitty picture";
+    EXPECT_NE(out.find("\x1b_Ga=d"), std::string::npos) << "the picture was not deleted";
+    ASSERT_TRUE(kitty->send_keys({"Return", "Return"}));
+    EXPECT_EQ(kitty->process().wait(10s), 0);
+#endif
+}
+
+}  // namespace
+}  // namespace zoetix::testing
