@@ -194,8 +194,101 @@ INSTANTIATE_TEST_SUITE_P(
     WaysOut, ZoetixInKitty,
     ::testing::Values(WayOut{"esc", {"Right", "Down", "Down"}, kChords, {"Escape"}, 0},
                       WayOut{"ctrl_q_in_chooser", {"d"}, {}, {"ctrl+q"}, 1},
-                      WayOut{"ctrl_c", {"Down"}, {}, {"ctrl+c"}, 130}),
+                      WayOut{"ctrl_c", {"Down"}, {}, {"ctrl+c"}, 130},
+                      WayOut{"ctrl_backslash", {"Down"}, {}, {"ctrl+backslash"}, 131}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The keyboard protocol's pushes and pops in what a program wrote, in order.
+std::string keyboard_modes(const std::string& out) {
+    std::string modes;
+    for (std::size_t at = out.find("\x1b["); at != std::string::npos;
+         at = out.find("\x1b[", at + 1)) {
+        if (out.compare(at, 5, "\x1b[>1u") == 0) modes += " push";
+        if (out.compare(at, 4, "\x1b[<u") == 0) modes += " pop";
+        if (out.compare(at, 4, "\x1b[?u") == 0) modes += " query";
+    }
+    return modes;
+}
+
+// Types "r FILE" into the shell, then Alt+D, which the shell must read as ESC d.
+void expect_plain_bytes(KittySession& kitty, const std::string& file) {
+    ASSERT_TRUE(kitty.send_keys({"r", "space", file.substr(file.size() - 1), "Return"}));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(kitty.send_keys({"alt+d"}));
+    ASSERT_TRUE(wait_for(file, "d", 5s)) << "the shell did not get the terminal";
+    EXPECT_EQ(read_all(file),
+              "\x1b"
+              "d")
+        << "the keyboard mode was left on for the shell";
+}
+
+TEST(ZoetixInKittyJobs, CtrlZGivesTheShellPlainKeysAndFgTakesTheTerminalAgain) {
+#ifndef ZOETIX_PROGRAM
+    GTEST_SKIP() << "the program is not built";
+#else
+    const std::string missing = KittySession::unavailable();
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    if (std::system("command -v bash >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "no bash: install the Debian package bash";
+    }
+    std::string why;
+    auto x = XSession::start(why);
+    if (!x) GTEST_SKIP() << "no X server: " << why << " (Debian: xvfb)";
+    TempDir dir;
+    ASSERT_TRUE(flicwriter::save(flicwriter::write_file(quarters_animation(1)),
+                                 dir.file("films/ONE.FLI").c_str()));
+    const std::string out_log = dir.path() + "/out.log", status = dir.path() + "/status";
+    // An interactive shell with job control in the test's directory; z runs the program (as
+    // a job of its own, with its status recorded at its end), r FILE reads two bytes raw.
+    const std::string run = dir.file("z.sh", std::string(ZOETIX_PROGRAM) + " '" + dir.path() +
+                                                 "/films'; echo \"status $?\" >'" + status + "'\n");
+    const std::string rc =
+        dir.file("rc", "unset HISTFILE; PS1='$ '; cd '" + dir.path() + "'; alias z=\"sh '" + run +
+                           "'\"; r() { stty raw -echo; dd bs=1 count=2 "
+                           "of=\"$1\" 2>/dev/null; stty sane; }\n");
+    const std::string script =
+        "exec script -q -O '" + out_log + "' -c \"bash --noprofile --rcfile '" + rc + "' -i\"";
+    auto kitty = KittySession::start(*x, script, dir.path() + "/kitty.err", why);
+    if (!kitty) GTEST_SKIP() << why;
+    mkdir(kShots.c_str(), 0755);
+    ASSERT_TRUE(kitty->first_screen());
+    ASSERT_TRUE(kitty->send_keys({"z", "Return"}));
+    std::this_thread::sleep_for(300ms);
+    const std::optional<Screenshot> screen = kitty->steady_screenshot();
+    ASSERT_TRUE(screen);
+    save_ppm(*screen, kShots + "/jobs-1-program.ppm");
+
+    // Suspended, the program gives the shell the terminal with the keyboard mode popped.
+    ASSERT_TRUE(kitty->send_keys({"ctrl+z"}));
+    std::this_thread::sleep_for(300ms);
+    expect_plain_bytes(*kitty, dir.path() + "/1");
+
+    ASSERT_TRUE(kitty->send_keys({"f", "g", "Return"}));
+    std::this_thread::sleep_for(300ms);
+    const std::optional<Screenshot> again = kitty->steady_screenshot();
+    ASSERT_TRUE(again);
+    save_ppm(*again, kShots + "/jobs-2-program-again.ppm");
+    EXPECT_EQ(again->pixels, screen->pixels) << "the program's screen is not drawn again";
+    // Alt+D and the chords are still keys of their own, and Esc ends it.
+    ASSERT_TRUE(kitty->send_keys({"alt+d", "ctrl+Right", "shift+F1"}));
+    const std::optional<Screenshot> unchanged = kitty->steady_screenshot();
+    ASSERT_TRUE(unchanged);
+    EXPECT_EQ(unchanged->pixels, screen->pixels) << "a chord changed the screen";
+    EXPECT_EQ(read_all(status), "") << "a chord ended the program";
+    ASSERT_TRUE(kitty->send_keys({"Escape"}));
+    ASSERT_TRUE(wait_for(status, "status", 5s)) << "the program did not end";
+    EXPECT_EQ(read_all(status), "status 0\n");
+    expect_plain_bytes(*kitty, dir.path() + "/2");
+
+    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(kitty->send_keys({"e", "x", "i", "t", "Return"}));
+    const std::optional<int> ended = kitty->process().wait(10s);
+    if (!ended) save_ppm(*kitty->screenshot(), kShots + "/jobs-5-not-ended.ppm");
+    EXPECT_EQ(ended, 0);
+    // The mode was pushed on each taking of the terminal and popped on each giving back.
+    EXPECT_EQ(keyboard_modes(read_all(out_log)), " query push pop push pop");
+#endif
+}
 
 TEST(ZoetixInKittyPictures, PlaysAnFliOnceThroughTheKittyProtocolAndLeavesNoImage) {
 #ifndef ZOETIX_PROGRAM
