@@ -48,47 +48,35 @@ std::string KittySession::unavailable() {
 
 std::unique_ptr<KittySession> KittySession::start(XSession& x, const std::string& script,
                                                   const std::string& stderr_path,
-                                                  std::string& why_not) {
+                                                  std::string& why_not,
+                                                  const std::vector<std::string>& options) {
     // No multiplexer of the machine running the tests is passed on to the program.
     const std::string body = "unset TMUX STY; " + script;
-    const std::vector<std::string> argv = {"kitty",
-                                           "--config",
-                                           "NONE",
-                                           "-o",
-                                           "font_size=10",
-                                           "-o",
-                                           "initial_window_width=80c",
-                                           "-o",
-                                           "initial_window_height=25c",
-                                           "-o",
-                                           "remember_window_size=no",
-                                           "-o",
-                                           "window_padding_width=0",
-                                           "-o",
-                                           "placement_strategy=top-left",
-                                           "-o",
-                                           "allow_remote_control=no",
-                                           "-o",
-                                           "cursor_blink_interval=0",
-                                           "-o",
-                                           "enable_audio_bell=no",
-                                           "-o",
-                                           "visual_bell_duration=0",
-                                           "-o",
-                                           "shell_integration=disabled",
-                                           "-o",
-                                           "update_check_interval=0",
-                                           "-o",
-                                           "confirm_os_window_close=0",
-                                           "-o",
-                                           "linux_display_server=x11",
-                                           "-o",
-                                           "background=#000000",
-                                           "-o",
-                                           "foreground=#c0c0c0",
-                                           "sh",
-                                           "-c",
-                                           body};
+    // The same window every time: no configuration file, no remote control, nothing that
+    // blinks, rings or asks.
+    static constexpr const char* kOptions[] = {
+        "font_size=10",
+        "initial_window_width=80c",
+        "initial_window_height=25c",
+        "remember_window_size=no",
+        "window_padding_width=0",
+        "placement_strategy=top-left",
+        "allow_remote_control=no",
+        "cursor_blink_interval=0",
+        "enable_audio_bell=no",
+        "visual_bell_duration=0",
+        "shell_integration=disabled",
+        "update_check_interval=0",
+        "confirm_os_window_close=0",
+        "linux_display_server=x11",
+        "background=#000000",
+        "foreground=#c0c0c0",
+    };
+    std::vector<std::string> argv = {"kitty", "--config", "NONE"};
+    for (const char* o : kOptions) argv.insert(argv.end(), {"-o", o});
+    // Later options win: a test's own come after these.
+    for (const std::string& o : options) argv.insert(argv.end(), {"-o", o});
+    argv.insert(argv.end(), {"sh", "-c", body});
     std::unique_ptr<KittySession> session(new KittySession(x));
     session->kitty_ = std::make_unique<ChildProcess>(
         argv, std::vector<std::string>{x.display_env(), "LC_ALL=C.UTF-8"}, stderr_path);

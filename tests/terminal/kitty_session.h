@@ -24,11 +24,12 @@ class KittySession {
   public:
     // Why kitty cannot be used here, in one line, or "" when it can.
     static std::string unavailable();
-    // Runs the shell script in a new kitty window; nullptr with the reason in why_not where
-    // kitty cannot start (no OpenGL, for instance).
+    // Runs the shell script in a new kitty window of 80x25 cells, black on grey unless the
+    // options ("name=value", as kitty's -o takes them) say otherwise; nullptr with the reason
+    // in why_not where kitty cannot start (no OpenGL, for instance).
     static std::unique_ptr<KittySession> start(XSession& x, const std::string& script,
-                                               const std::string& stderr_path,
-                                               std::string& why_not);
+                                               const std::string& stderr_path, std::string& why_not,
+                                               const std::vector<std::string>& options = {});
 
     unsigned long window() const { return window_; }
     ChildProcess& process() { return *kitty_; }

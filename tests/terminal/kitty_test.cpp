@@ -365,5 +365,70 @@ TEST(ZoetixInKittyPictures, PlaysAnFliOnceThroughTheKittyProtocolAndLeavesNoImag
 #endif
 }
 
+// A light theme in a window larger than the screen: the margins around the 80x25 screen and
+// around the picture are black as on the PC, and Ctrl-C in the middle of a play gives the
+// shell back its own screen and colours with no image left on it.
+TEST(ZoetixInKittyLightTheme, MarginsAreBlackAndCtrlCInAPlayLeavesNoImage) {
+#ifndef ZOETIX_PROGRAM
+    GTEST_SKIP() << "the program is not built";
+#else
+    const std::string missing = KittySession::unavailable();
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    std::string why;
+    auto x = XSession::start(why);
+    if (!x) GTEST_SKIP() << "no X server: " << why << " (Debian: xvfb)";
+    TempDir dir;
+    ASSERT_TRUE(flicwriter::save(flicwriter::write_file(quarters_animation(kFrames)),
+                                 dir.file("films/ONCE.FLI").c_str()));
+    const std::string status = dir.path() + "/status", after = dir.path() + "/after";
+    const std::string script = "stty -echo; printf 'the shell was here\\n'; trap : INT; read go; " +
+                               std::string(ZOETIX_PROGRAM) + " '" + dir.path() + "/films'; " +
+                               status_then_two_bytes(status, after);
+    auto kitty = KittySession::start(*x, script, dir.path() + "/kitty.err", why,
+                                     {"background=#ffffff", "foreground=#000000",
+                                      "initial_window_width=100c", "initial_window_height=31c"});
+    if (!kitty) GTEST_SKIP() << why;
+    mkdir(kShots.c_str(), 0755);
+    const std::optional<Screenshot> shell = kitty->first_screen();
+    ASSERT_TRUE(shell);
+    save_ppm(*shell, kShots + "/light-1-shell.ppm");
+    ASSERT_EQ(shell->at(shell->width - 1, shell->height - 1), 0xFFFFFFu) << "not a light theme";
+
+    ASSERT_TRUE(kitty->send_keys({"Return"}));
+    std::this_thread::sleep_for(300ms);
+    const std::optional<Screenshot> main_screen = kitty->steady_screenshot();
+    ASSERT_TRUE(main_screen);
+    save_ppm(*main_screen, kShots + "/light-2-main-screen.ppm");
+    // Ten columns and three rows of margin on each side: the corners are in them.
+    const int w = main_screen->width, h = main_screen->height;
+    for (auto [cx, cy] : {std::pair{2, 2}, {w - 3, 2}, {2, h - 3}, {w - 3, h - 3}}) {
+        EXPECT_EQ(main_screen->at(cx, cy), 0u) << "the margin at " << cx << "," << cy;
+    }
+
+    ASSERT_TRUE(kitty->send_keys({"o"}));
+    bool seen = false;
+    for (const auto deadline = std::chrono::steady_clock::now() + 5s;
+         !seen && std::chrono::steady_clock::now() < deadline;) {
+        std::optional<Screenshot> s = kitty->screenshot();
+        seen = s && frame_shown(*s) >= 0;
+        if (seen) {
+            save_ppm(*s, kShots + "/light-3-frame.ppm");
+            EXPECT_EQ(s->at(2, 2), 0u) << "the margin around the picture is not black";
+            EXPECT_EQ(s->at(w - 3, h - 3), 0u) << "the margin around the picture is not black";
+        }
+    }
+    ASSERT_TRUE(seen) << "no frame shown";
+    ASSERT_TRUE(kitty->send_keys({"ctrl+c"}));
+    ASSERT_TRUE(wait_for(status, "status", 5s)) << "the program did not end";
+    EXPECT_EQ(read_all(status), "status 130\n");
+    const std::optional<Screenshot> shell_after = kitty->steady_screenshot();
+    ASSERT_TRUE(shell_after);
+    save_ppm(*shell_after, kShots + "/light-4-shell-after.ppm");
+    EXPECT_EQ(shell_after->pixels, shell->pixels) << "the shell's screen is not as before";
+    ASSERT_TRUE(kitty->send_keys({"Return", "Return"}));
+    EXPECT_EQ(kitty->process().wait(10s), 0);
+#endif
+}
+
 }  // namespace
 }  // namespace zoetix::testing
