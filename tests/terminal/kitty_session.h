@@ -41,6 +41,8 @@ class KittySession {
         std::chrono::milliseconds timeout = std::chrono::seconds(10));
     std::optional<Screenshot> screenshot() { return x_.screenshot(window_); }
     bool send_keys(const std::vector<std::string>& keys) { return x_.send_keys(window_, keys); }
+    // As the user drags the window's edge.
+    bool resize(int width, int height) { return x_.resize(window_, width, height); }
 
   private:
     KittySession(XSession& x) : x_(x) {}

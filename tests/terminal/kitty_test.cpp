@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -426,6 +427,76 @@ TEST(ZoetixInKittyLightTheme, MarginsAreBlackAndCtrlCInAPlayLeavesNoImage) {
     save_ppm(*shell_after, kShots + "/light-4-shell-after.ppm");
     EXPECT_EQ(shell_after->pixels, shell->pixels) << "the shell's screen is not as before";
     ASSERT_TRUE(kitty->send_keys({"Return", "Return"}));
+    EXPECT_EQ(kitty->process().wait(10s), 0);
+#endif
+}
+
+// Started in a window too small for the screen, then enlarged: the screen is drawn as in a
+// window of that size from the start, and a play fills it.
+TEST(ZoetixInKittyResized, ASmallWindowEnlargedShowsTheScreenAsIfStartedAtThatSize) {
+#ifndef ZOETIX_PROGRAM
+    GTEST_SKIP() << "the program is not built";
+#else
+    const std::string missing = KittySession::unavailable();
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    std::string why;
+    auto x = XSession::start(why);
+    if (!x) GTEST_SKIP() << "no X server: " << why << " (Debian: xvfb)";
+    TempDir dir;
+    ASSERT_TRUE(flicwriter::save(flicwriter::write_file(quarters_animation(kFrames)),
+                                 dir.file("films/ONCE.FLI").c_str()));
+    const std::string status = dir.path() + "/status";
+    const std::string script = std::string(ZOETIX_PROGRAM) + " '" + dir.path() +
+                               "/films'; echo \"status $?\" >'" + status + "'";
+    mkdir(kShots.c_str(), 0755);
+
+    std::optional<Screenshot> wanted;
+    {
+        auto kitty = KittySession::start(*x, script, dir.path() + "/kitty.err", why,
+                                         {"initial_window_width=90c", "initial_window_height=28c"});
+        if (!kitty) GTEST_SKIP() << why;
+        wanted = kitty->first_screen();
+        ASSERT_TRUE(wanted);
+        save_ppm(*wanted, kShots + "/resized-1-at-that-size.ppm");
+        ASSERT_TRUE(kitty->send_keys({"Escape"}));
+        ASSERT_TRUE(wait_for(status, "status 0", 5s));
+        EXPECT_EQ(kitty->process().wait(10s), 0);
+    }
+    std::remove(status.c_str());
+
+    auto kitty = KittySession::start(*x, script, dir.path() + "/kitty.err", why,
+                                     {"initial_window_width=60c", "initial_window_height=20c"});
+    if (!kitty) GTEST_SKIP() << why;
+    const std::optional<Screenshot> small = kitty->first_screen();
+    ASSERT_TRUE(small);
+    save_ppm(*small, kShots + "/resized-2-too-small.ppm");
+    ASSERT_LT(small->width, wanted->width);
+    ASSERT_TRUE(kitty->resize(wanted->width, wanted->height));
+    std::this_thread::sleep_for(300ms);
+    const std::optional<Screenshot> enlarged = kitty->steady_screenshot();
+    ASSERT_TRUE(enlarged);
+    save_ppm(*enlarged, kShots + "/resized-3-enlarged.ppm");
+    ASSERT_EQ(enlarged->width, wanted->width);
+    EXPECT_EQ(enlarged->pixels, wanted->pixels) << "not the screen of a window of that size";
+
+    // O plays once: a frame fills the window, then the main screen is back as it was.
+    ASSERT_TRUE(kitty->send_keys({"o"}));
+    bool seen = false, back = false;
+    for (const auto deadline = std::chrono::steady_clock::now() + 10s;
+         !back && std::chrono::steady_clock::now() < deadline;) {
+        std::optional<Screenshot> s = kitty->screenshot();
+        if (!s) continue;
+        if (!seen && frame_shown(*s) >= 0) {
+            seen = true;
+            save_ppm(*s, kShots + "/resized-4-frame.ppm");
+        }
+        back = seen && s->pixels == wanted->pixels;
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_TRUE(seen) << "no frame filled the window";
+    EXPECT_TRUE(back) << "the main screen is not as before";
+    ASSERT_TRUE(kitty->send_keys({"Escape"}));
+    ASSERT_TRUE(wait_for(status, "status 0", 5s));
     EXPECT_EQ(kitty->process().wait(10s), 0);
 #endif
 }
