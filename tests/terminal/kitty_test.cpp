@@ -291,7 +291,10 @@ TEST(ZoetixInKittyJobs, CtrlZGivesTheShellPlainKeysAndFgTakesTheTerminalAgain) {
 #endif
 }
 
-TEST(ZoetixInKittyPictures, PlaysAnFliOnceThroughTheKittyProtocolAndLeavesNoImage) {
+// At kitty's font sizes: cells of whole pixels, and of sizes that do not divide the picture.
+class ZoetixInKittyPictures : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ZoetixInKittyPictures, PlaysAnFliOnceThroughTheKittyProtocolAndLeavesNoImage) {
 #ifndef ZOETIX_PROGRAM
     GTEST_SKIP() << "the program is not built";
 #else
@@ -311,18 +314,19 @@ TEST(ZoetixInKittyPictures, PlaysAnFliOnceThroughTheKittyProtocolAndLeavesNoImag
         "script -q -e -O '" +
         out_log + "' -c \"" + ZOETIX_PROGRAM + " '" + dir.path() + "/films'\"; " +
         status_then_two_bytes(status, after);
-    auto kitty = KittySession::start(*x, script, dir.path() + "/kitty.err", why);
+    auto kitty = KittySession::start(*x, script, dir.path() + "/kitty.err", why,
+                                     {std::string("font_size=") + GetParam()});
     if (!kitty) GTEST_SKIP() << why;
     mkdir(kShots.c_str(), 0755);
     const std::optional<Screenshot> shell = kitty->first_screen();
     ASSERT_TRUE(shell);
-    save_ppm(*shell, kShots + "/play-1-shell.ppm");
+    save_ppm(*shell, kShots + "/play-" + std::string(GetParam()) + "-1-shell.ppm");
 
     ASSERT_TRUE(kitty->send_keys({"Return"}));
     std::this_thread::sleep_for(300ms);
     const std::optional<Screenshot> main_screen = kitty->steady_screenshot();
     ASSERT_TRUE(main_screen);
-    save_ppm(*main_screen, kShots + "/play-2-main-screen.ppm");
+    save_ppm(*main_screen, kShots + "/play-" + std::string(GetParam()) + "-2-main-screen.ppm");
     ASSERT_NE(main_screen->pixels, shell->pixels) << "the program did not start";
 
     // O plays the file under the cursor once; every frame shows in turn.
@@ -335,7 +339,8 @@ TEST(ZoetixInKittyPictures, PlaysAnFliOnceThroughTheKittyProtocolAndLeavesNoImag
         if (!s) continue;
         const int now = frame_shown(*s);
         if (now >= 0 && seen.insert(now).second) {
-            save_ppm(*s, kShots + "/play-3-frame-" + std::to_string(now + 1) + ".ppm");
+            save_ppm(*s, kShots + "/play-" + std::string(GetParam()) + "-3-frame-" +
+                             std::to_string(now + 1) + ".ppm");
         }
         if (shown >= 0 && now < 0 && s->pixels == main_screen->pixels) break;  // it has ended
         if (now >= 0) shown = now;
@@ -346,7 +351,8 @@ TEST(ZoetixInKittyPictures, PlaysAnFliOnceThroughTheKittyProtocolAndLeavesNoImag
 
     const std::optional<Screenshot> after_play = kitty->steady_screenshot();
     ASSERT_TRUE(after_play);
-    save_ppm(*after_play, kShots + "/play-4-main-screen-after-play.ppm");
+    save_ppm(*after_play,
+             kShots + "/play-" + std::string(GetParam()) + "-4-main-screen-after-play.ppm");
     EXPECT_EQ(after_play->pixels, main_screen->pixels) << "the main screen is not as before";
 
     ASSERT_TRUE(kitty->send_keys({"Escape"}));
@@ -354,7 +360,7 @@ TEST(ZoetixInKittyPictures, PlaysAnFliOnceThroughTheKittyProtocolAndLeavesNoImag
     EXPECT_EQ(read_all(status), "status 0\n");
     const std::optional<Screenshot> shell_after = kitty->steady_screenshot();
     ASSERT_TRUE(shell_after);
-    save_ppm(*shell_after, kShots + "/play-5-shell-after.ppm");
+    save_ppm(*shell_after, kShots + "/play-" + std::string(GetParam()) + "-5-shell-after.ppm");
     EXPECT_EQ(shell_after->pixels, shell->pixels) << "the shell's screen is not as before";
 
     // The pictures went as the kitty protocol's, and were deleted at the end.
@@ -365,6 +371,11 @@ TEST(ZoetixInKittyPictures, PlaysAnFliOnceThroughTheKittyProtocolAndLeavesNoImag
     EXPECT_EQ(kitty->process().wait(10s), 0);
 #endif
 }
+
+INSTANTIATE_TEST_SUITE_P(FontSizes, ZoetixInKittyPictures, ::testing::Values("10", "13.5"),
+                         [](const auto& info) {
+                             return std::string("font_") + (info.index == 0 ? "10" : "13_5");
+                         });
 
 // A light theme in a window larger than the screen: the margins around the 80x25 screen and
 // around the picture are black as on the PC, and Ctrl-C in the middle of a play gives the
