@@ -9,57 +9,36 @@
 #include <vector>
 
 #include "kitty_session.h"
-#include "temp_dir.h"
+#include "typed_chords.h"
 
 namespace zoetix::testing {
 namespace {
 
 using namespace std::chrono_literals;
 
-TEST(KittyKeys, ChordsArriveAsThePcsCodesWithTheProtocolOnAndPlainBytesAfter) {
-    const std::string missing = KittySession::unavailable();
-    if (!missing.empty()) GTEST_SKIP() << missing;
-    std::string why;
-    auto x = XSession::start(why);
-    if (!x) GTEST_SKIP() << "no X server: " << why << " (Debian: xvfb)";
-    TempDir dir;
-    const std::string report = dir.path() + "/report", in_log = dir.path() + "/in.log",
-                      out_log = dir.path() + "/out.log", status = dir.path() + "/status",
-                      after = dir.path() + "/after";
+class KittyKeys : public KittyTest {};
+
+TEST_F(KittyKeys, ChordsArriveAsThePcsCodesWithTheProtocolOnAndPlainBytesAfter) {
+    const std::string report = dir_.path() + "/report", in_log = dir_.path() + "/in.log",
+                      out_log = dir_.path() + "/out.log", status = dir_.path() + "/status",
+                      after = dir_.path() + "/after";
     // script(1) in between records what each side wrote.
     const std::string script = "script -q -e -I '" + in_log + "' -O '" + out_log + "' -c 'exec " +
                                TERMINAL_DRIVER + " keys 3 3>" + report + "'; " +
                                status_then_two_bytes(status, after);
-    auto kitty = KittySession::start(*x, script, dir.path() + "/kitty.err", why);
-    if (!kitty) GTEST_SKIP() << why;
+    auto kitty = start_kitty(script);
+    if (!kitty) GTEST_SKIP() << why_;
     ASSERT_TRUE(wait_for(report, "ready\n", 10s));
 
-    const std::vector<std::pair<std::string, int>> keys = {
-        {"ctrl+Right", 0x74 << 8},
-        {"ctrl+Left", 0x73 << 8},
-        {"ctrl+End", 0x75 << 8},
-        {"ctrl+Next", 0x76 << 8},
-        {"ctrl+Home", 0x77 << 8},
-        {"ctrl+Prior", 0x84 << 8},
-        {"ctrl+Up", 0x8D << 8},
-        {"ctrl+Down", 0x91 << 8},
-        {"alt+Up", 0x98 << 8},
-        {"alt+Left", 0x9B << 8},
-        {"alt+Right", 0x9D << 8},
-        {"alt+Down", 0xA0 << 8},
-        {"shift+F1", 0x54 << 8},
-        {"ctrl+F1", 0x5E << 8},
-        {"alt+F1", 0x68 << 8},
+    // Beside the chords every terminal is tried with, the keys that kitty's protocol sends as
+    // reports of its own.
+    const std::vector<std::pair<std::string, int>> kitty_keys = {
         {"shift+F10", 0x5D << 8},
-        {"shift+Up", 0x48 << 8},
-        {"alt+d", 0x20 << 8},
         {"alt+k", 0x25 << 8},
         {"alt+o", 0x18 << 8},
-        {"d", 'd'},
         {"shift+d", 'D'},
         {"Return", 13},
         {"space", 32},
-        {"Escape", 27},
         {"F1", 0x3B << 8},
         {"F11", 0x85 << 8},
         {"shift+F11", 0x87 << 8},
@@ -88,6 +67,8 @@ TEST(KittyKeys, ChordsArriveAsThePcsCodesWithTheProtocolOnAndPlainBytesAfter) {
         {"ctrl+KP_Home", 0x77 << 8},
         {"ctrl+q", 17},
     };
+    std::vector<std::pair<std::string, int>> keys = kTypedChords;
+    keys.insert(keys.end(), kitty_keys.begin(), kitty_keys.end());
     std::vector<std::string> names;
     std::string want = "ready\n";
     for (const auto& [name, code] : keys) {

@@ -10,15 +10,13 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include "child_process.h"
+#include "emulator_checks.h"
+#include "temp_dir.h"
 #include "x_session.h"
 
 namespace zoetix::testing {
-
-std::string read_all(const std::string& path);
-// Waits until the file holds text, or the time-out.
-bool wait_for(const std::string& path, const std::string& text, std::chrono::milliseconds timeout);
-void save_ppm(const Screenshot& s, const std::string& path);
 
 class KittySession {
   public:
@@ -54,5 +52,25 @@ class KittySession {
 // The end of a script run in kitty: records the status of what ran before it in
 // status_path, then reads two bytes typed into the terminal, raw, into after_path.
 std::string status_then_two_bytes(const std::string& status_path, const std::string& after_path);
+
+// A test with a private X server and a temporary directory; skipped with one line where
+// kitty, xdotool or Xvfb is missing.
+class KittyTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const std::string missing = KittySession::unavailable();
+        if (!missing.empty()) GTEST_SKIP() << missing;
+        x_ = XSession::start(why_);
+        if (!x_) GTEST_SKIP() << "no X server: " << why_ << " (Debian: xvfb)";
+    }
+    // kitty on the script, or nullptr with the reason in why_ (for GTEST_SKIP).
+    std::unique_ptr<KittySession> start_kitty(const std::string& script,
+                                              const std::vector<std::string>& options = {}) {
+        return KittySession::start(*x_, script, dir_.path() + "/kitty.err", why_, options);
+    }
+    std::unique_ptr<XSession> x_;
+    TempDir dir_;
+    std::string why_;
+};
 
 }  // namespace zoetix::testing

@@ -17,7 +17,6 @@
 
 #include "flicwriter/animation.h"
 #include "kitty_session.h"
-#include "temp_dir.h"
 
 namespace zoetix::testing {
 namespace {
@@ -113,34 +112,25 @@ void PrintTo(const WayOut& way, std::ostream* os) {
     *os << way.name;
 }
 
-class ZoetixInKitty : public ::testing::TestWithParam<WayOut> {};
+class ZoetixInKitty : public KittyTest, public ::testing::WithParamInterface<WayOut> {};
 
 TEST_P(ZoetixInKitty, ChordsChangeNothingAndEachWayOutGivesTheTerminalBack) {
-#ifndef ZOETIX_PROGRAM
-    GTEST_SKIP() << "the program is not built";
-#else
     const WayOut& way = GetParam();
-    const std::string missing = KittySession::unavailable();
-    if (!missing.empty()) GTEST_SKIP() << missing;
-    std::string why;
-    auto x = XSession::start(why);
-    if (!x) GTEST_SKIP() << "no X server: " << why << " (Debian: xvfb)";
-    TempDir dir;
     // Three pages of names, so that a page change shows; one directory for the chooser.
     const std::vector<std::uint8_t> fli = flicwriter::write_file(quarters_animation(1));
     for (int i = 0; i < 40; ++i) {
         const std::string name = "F" + std::to_string(100 + i) + ".FLI";
-        ASSERT_TRUE(flicwriter::save(fli, dir.file("films/" + name).c_str()));
+        ASSERT_TRUE(flicwriter::save(fli, dir_.file("films/" + name).c_str()));
     }
-    dir.dir("films/SUB");
-    const std::string status = dir.path() + "/status", after = dir.path() + "/after";
+    dir_.dir("films/SUB");
+    const std::string status = dir_.path() + "/status", after = dir_.path() + "/after";
     const std::string script =
         "stty -echo; printf '\\033[1;33mthe shell was here\\033[0m\\n'; trap : INT QUIT; "
         "read go; " +
-        std::string(ZOETIX_PROGRAM) + " '" + dir.path() + "/films'; " +
+        std::string(ZOETIX_PROGRAM) + " '" + dir_.path() + "/films'; " +
         status_then_two_bytes(status, after);
-    auto kitty = KittySession::start(*x, script, dir.path() + "/kitty.err", why);
-    if (!kitty) GTEST_SKIP() << why;
+    auto kitty = start_kitty(script);
+    if (!kitty) GTEST_SKIP() << why_;
     mkdir(kShots.c_str(), 0755);
     const std::string prefix = kShots + "/" + way.name + "-";
     const std::optional<Screenshot> shell = kitty->first_screen();
@@ -181,7 +171,6 @@ TEST_P(ZoetixInKitty, ChordsChangeNothingAndEachWayOutGivesTheTerminalBack) {
               "\x1b"
               "d");
     EXPECT_EQ(kitty->process().wait(10s), 0);
-#endif
 }
 
 const std::vector<std::string> kChords = {
@@ -223,34 +212,28 @@ void expect_plain_bytes(KittySession& kitty, const std::string& file) {
         << "the keyboard mode was left on for the shell";
 }
 
-TEST(ZoetixInKittyJobs, CtrlZGivesTheShellPlainKeysAndFgTakesTheTerminalAgain) {
-#ifndef ZOETIX_PROGRAM
-    GTEST_SKIP() << "the program is not built";
-#else
-    const std::string missing = KittySession::unavailable();
-    if (!missing.empty()) GTEST_SKIP() << missing;
+class ZoetixInKittyJobs : public KittyTest {};
+
+TEST_F(ZoetixInKittyJobs, CtrlZGivesTheShellPlainKeysAndFgTakesTheTerminalAgain) {
     if (std::system("command -v bash >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "no bash: install the Debian package bash";
     }
-    std::string why;
-    auto x = XSession::start(why);
-    if (!x) GTEST_SKIP() << "no X server: " << why << " (Debian: xvfb)";
-    TempDir dir;
     ASSERT_TRUE(flicwriter::save(flicwriter::write_file(quarters_animation(1)),
-                                 dir.file("films/ONE.FLI").c_str()));
-    const std::string out_log = dir.path() + "/out.log", status = dir.path() + "/status";
+                                 dir_.file("films/ONE.FLI").c_str()));
+    const std::string out_log = dir_.path() + "/out.log", status = dir_.path() + "/status";
     // An interactive shell with job control in the test's directory; z runs the program (as
     // a job of its own, with its status recorded at its end), r FILE reads two bytes raw.
-    const std::string run = dir.file("z.sh", std::string(ZOETIX_PROGRAM) + " '" + dir.path() +
-                                                 "/films'; echo \"status $?\" >'" + status + "'\n");
+    const std::string run =
+        dir_.file("z.sh", std::string(ZOETIX_PROGRAM) + " '" + dir_.path() +
+                              "/films'; echo \"status $?\" >'" + status + "'\n");
     const std::string rc =
-        dir.file("rc", "unset HISTFILE; PS1='$ '; cd '" + dir.path() + "'; alias z=\"sh '" + run +
-                           "'\"; r() { stty raw -echo; dd bs=1 count=2 "
-                           "of=\"$1\" 2>/dev/null; stty sane; }\n");
+        dir_.file("rc", "unset HISTFILE; PS1='$ '; cd '" + dir_.path() + "'; alias z=\"sh '" + run +
+                            "'\"; r() { stty raw -echo; dd bs=1 count=2 "
+                            "of=\"$1\" 2>/dev/null; stty sane; }\n");
     const std::string script =
         "exec script -q -O '" + out_log + "' -c \"bash --noprofile --rcfile '" + rc + "' -i\"";
-    auto kitty = KittySession::start(*x, script, dir.path() + "/kitty.err", why);
-    if (!kitty) GTEST_SKIP() << why;
+    auto kitty = start_kitty(script);
+    if (!kitty) GTEST_SKIP() << why_;
     mkdir(kShots.c_str(), 0755);
     ASSERT_TRUE(kitty->first_screen());
     ASSERT_TRUE(kitty->send_keys({"z", "Return"}));
@@ -262,7 +245,7 @@ TEST(ZoetixInKittyJobs, CtrlZGivesTheShellPlainKeysAndFgTakesTheTerminalAgain) {
     // Suspended, the program gives the shell the terminal with the keyboard mode popped.
     ASSERT_TRUE(kitty->send_keys({"ctrl+z"}));
     std::this_thread::sleep_for(300ms);
-    expect_plain_bytes(*kitty, dir.path() + "/1");
+    expect_plain_bytes(*kitty, dir_.path() + "/1");
 
     ASSERT_TRUE(kitty->send_keys({"f", "g", "Return"}));
     std::this_thread::sleep_for(300ms);
@@ -279,7 +262,7 @@ TEST(ZoetixInKittyJobs, CtrlZGivesTheShellPlainKeysAndFgTakesTheTerminalAgain) {
     ASSERT_TRUE(kitty->send_keys({"Escape"}));
     ASSERT_TRUE(wait_for(status, "status", 5s)) << "the program did not end";
     EXPECT_EQ(read_all(status), "status 0\n");
-    expect_plain_bytes(*kitty, dir.path() + "/2");
+    expect_plain_bytes(*kitty, dir_.path() + "/2");
 
     std::this_thread::sleep_for(200ms);
     ASSERT_TRUE(kitty->send_keys({"e", "x", "i", "t", "Return"}));
@@ -288,35 +271,25 @@ TEST(ZoetixInKittyJobs, CtrlZGivesTheShellPlainKeysAndFgTakesTheTerminalAgain) {
     EXPECT_EQ(ended, 0);
     // The mode was pushed on each taking of the terminal and popped on each giving back.
     EXPECT_EQ(keyboard_modes(read_all(out_log)), " query push pop push pop");
-#endif
 }
 
 // At kitty's font sizes: cells of whole pixels, and of sizes that do not divide the picture.
-class ZoetixInKittyPictures : public ::testing::TestWithParam<const char*> {};
+class ZoetixInKittyPictures : public KittyTest,
+                              public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(ZoetixInKittyPictures, PlaysAnFliOnceThroughTheKittyProtocolAndLeavesNoImage) {
-#ifndef ZOETIX_PROGRAM
-    GTEST_SKIP() << "the program is not built";
-#else
-    const std::string missing = KittySession::unavailable();
-    if (!missing.empty()) GTEST_SKIP() << missing;
-    std::string why;
-    auto x = XSession::start(why);
-    if (!x) GTEST_SKIP() << "no X server: " << why << " (Debian: xvfb)";
-    TempDir dir;
     ASSERT_TRUE(flicwriter::save(flicwriter::write_file(quarters_animation(kFrames)),
-                                 dir.file("films/ONCE.FLI").c_str()));
-    const std::string out_log = dir.path() + "/out.log", status = dir.path() + "/status",
-                      after = dir.path() + "/after";
+                                 dir_.file("films/ONCE.FLI").c_str()));
+    const std::string out_log = dir_.path() + "/out.log", status = dir_.path() + "/status",
+                      after = dir_.path() + "/after";
     // script(1) in between records what the program wrote.
     const std::string script =
         "stty -echo; printf '\\033[1;33mthe shell was here\\033[0m\\n'; read go; "
         "script -q -e -O '" +
-        out_log + "' -c \"" + ZOETIX_PROGRAM + " '" + dir.path() + "/films'\"; " +
+        out_log + "' -c \"" + ZOETIX_PROGRAM + " '" + dir_.path() + "/films'\"; " +
         status_then_two_bytes(status, after);
-    auto kitty = KittySession::start(*x, script, dir.path() + "/kitty.err", why,
-                                     {std::string("font_size=") + GetParam()});
-    if (!kitty) GTEST_SKIP() << why;
+    auto kitty = start_kitty(script, {std::string("font_size=") + GetParam()});
+    if (!kitty) GTEST_SKIP() << why_;
     mkdir(kShots.c_str(), 0755);
     const std::optional<Screenshot> shell = kitty->first_screen();
     ASSERT_TRUE(shell);
@@ -369,7 +342,6 @@ TEST_P(ZoetixInKittyPictures, PlaysAnFliOnceThroughTheKittyProtocolAndLeavesNoIm
     EXPECT_NE(out.find("\x1b_Ga=d"), std::string::npos) << "the picture was not deleted";
     ASSERT_TRUE(kitty->send_keys({"Return", "Return"}));
     EXPECT_EQ(kitty->process().wait(10s), 0);
-#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(FontSizes, ZoetixInKittyPictures, ::testing::Values("10", "13.5"),
@@ -377,29 +349,21 @@ INSTANTIATE_TEST_SUITE_P(FontSizes, ZoetixInKittyPictures, ::testing::Values("10
                              return std::string("font_") + (info.index == 0 ? "10" : "13_5");
                          });
 
+class ZoetixInKittyLightTheme : public KittyTest {};
+
 // A light theme in a window larger than the screen: the margins around the 80x25 screen and
 // around the picture are black as on the PC, and Ctrl-C in the middle of a play gives the
 // shell back its own screen and colours with no image left on it.
-TEST(ZoetixInKittyLightTheme, MarginsAreBlackAndCtrlCInAPlayLeavesNoImage) {
-#ifndef ZOETIX_PROGRAM
-    GTEST_SKIP() << "the program is not built";
-#else
-    const std::string missing = KittySession::unavailable();
-    if (!missing.empty()) GTEST_SKIP() << missing;
-    std::string why;
-    auto x = XSession::start(why);
-    if (!x) GTEST_SKIP() << "no X server: " << why << " (Debian: xvfb)";
-    TempDir dir;
+TEST_F(ZoetixInKittyLightTheme, MarginsAreBlackAndCtrlCInAPlayLeavesNoImage) {
     ASSERT_TRUE(flicwriter::save(flicwriter::write_file(quarters_animation(kFrames)),
-                                 dir.file("films/ONCE.FLI").c_str()));
-    const std::string status = dir.path() + "/status", after = dir.path() + "/after";
+                                 dir_.file("films/ONCE.FLI").c_str()));
+    const std::string status = dir_.path() + "/status", after = dir_.path() + "/after";
     const std::string script = "stty -echo; printf 'the shell was here\\n'; trap : INT; read go; " +
-                               std::string(ZOETIX_PROGRAM) + " '" + dir.path() + "/films'; " +
+                               std::string(ZOETIX_PROGRAM) + " '" + dir_.path() + "/films'; " +
                                status_then_two_bytes(status, after);
-    auto kitty = KittySession::start(*x, script, dir.path() + "/kitty.err", why,
-                                     {"background=#ffffff", "foreground=#000000",
+    auto kitty = start_kitty(script, {"background=#ffffff", "foreground=#000000",
                                       "initial_window_width=100c", "initial_window_height=31c"});
-    if (!kitty) GTEST_SKIP() << why;
+    if (!kitty) GTEST_SKIP() << why_;
     mkdir(kShots.c_str(), 0755);
     const std::optional<Screenshot> shell = kitty->first_screen();
     ASSERT_TRUE(shell);
@@ -439,33 +403,24 @@ TEST(ZoetixInKittyLightTheme, MarginsAreBlackAndCtrlCInAPlayLeavesNoImage) {
     EXPECT_EQ(shell_after->pixels, shell->pixels) << "the shell's screen is not as before";
     ASSERT_TRUE(kitty->send_keys({"Return", "Return"}));
     EXPECT_EQ(kitty->process().wait(10s), 0);
-#endif
 }
+
+class ZoetixInKittyResized : public KittyTest {};
 
 // Started in a window too small for the screen, then enlarged: the screen is drawn as in a
 // window of that size from the start, and a play fills it.
-TEST(ZoetixInKittyResized, ASmallWindowEnlargedShowsTheScreenAsIfStartedAtThatSize) {
-#ifndef ZOETIX_PROGRAM
-    GTEST_SKIP() << "the program is not built";
-#else
-    const std::string missing = KittySession::unavailable();
-    if (!missing.empty()) GTEST_SKIP() << missing;
-    std::string why;
-    auto x = XSession::start(why);
-    if (!x) GTEST_SKIP() << "no X server: " << why << " (Debian: xvfb)";
-    TempDir dir;
+TEST_F(ZoetixInKittyResized, ASmallWindowEnlargedShowsTheScreenAsIfStartedAtThatSize) {
     ASSERT_TRUE(flicwriter::save(flicwriter::write_file(quarters_animation(kFrames)),
-                                 dir.file("films/ONCE.FLI").c_str()));
-    const std::string status = dir.path() + "/status";
-    const std::string script = std::string(ZOETIX_PROGRAM) + " '" + dir.path() +
+                                 dir_.file("films/ONCE.FLI").c_str()));
+    const std::string status = dir_.path() + "/status";
+    const std::string script = std::string(ZOETIX_PROGRAM) + " '" + dir_.path() +
                                "/films'; echo \"status $?\" >'" + status + "'";
     mkdir(kShots.c_str(), 0755);
 
     std::optional<Screenshot> wanted;
     {
-        auto kitty = KittySession::start(*x, script, dir.path() + "/kitty.err", why,
-                                         {"initial_window_width=90c", "initial_window_height=28c"});
-        if (!kitty) GTEST_SKIP() << why;
+        auto kitty = start_kitty(script, {"initial_window_width=90c", "initial_window_height=28c"});
+        if (!kitty) GTEST_SKIP() << why_;
         wanted = kitty->first_screen();
         ASSERT_TRUE(wanted);
         save_ppm(*wanted, kShots + "/resized-1-at-that-size.ppm");
@@ -475,9 +430,8 @@ TEST(ZoetixInKittyResized, ASmallWindowEnlargedShowsTheScreenAsIfStartedAtThatSi
     }
     std::remove(status.c_str());
 
-    auto kitty = KittySession::start(*x, script, dir.path() + "/kitty.err", why,
-                                     {"initial_window_width=60c", "initial_window_height=20c"});
-    if (!kitty) GTEST_SKIP() << why;
+    auto kitty = start_kitty(script, {"initial_window_width=60c", "initial_window_height=20c"});
+    if (!kitty) GTEST_SKIP() << why_;
     const std::optional<Screenshot> small = kitty->first_screen();
     ASSERT_TRUE(small);
     save_ppm(*small, kShots + "/resized-2-too-small.ppm");
@@ -509,7 +463,6 @@ TEST(ZoetixInKittyResized, ASmallWindowEnlargedShowsTheScreenAsIfStartedAtThatSi
     ASSERT_TRUE(kitty->send_keys({"Escape"}));
     ASSERT_TRUE(wait_for(status, "status 0", 5s));
     EXPECT_EQ(kitty->process().wait(10s), 0);
-#endif
 }
 
 }  // namespace
