@@ -57,13 +57,23 @@ std::unique_ptr<KittySession> KittySession::start(XSession& x, const std::string
         why_not = "kitty cannot be run";
         return nullptr;
     }
-    std::optional<unsigned long> window = x.window_of(session->kitty_->pid(), 15s);
+    // A kitty that cannot draw ends at once: that is not waited out.
+    std::optional<unsigned long> window;
+    for (const auto deadline = std::chrono::steady_clock::now() + 15s;
+         !window && std::chrono::steady_clock::now() < deadline;) {
+        window = x.window_of(session->kitty_->pid(), 200ms);
+        if (!window && session->kitty_->wait(0ms)) break;
+    }
     if (!window) {
         session->kitty_->wait(5s);
         // Its own last word says why (most often: no OpenGL 3.3 here).
         std::istringstream err(read_all(stderr_path));
         std::string line, last;
         while (std::getline(err, line)) {
+            // Without kitty's time stamp ("[pid time] ").
+            if (line.rfind('[', 0) == 0 && line.find("] ") != std::string::npos) {
+                line = line.substr(line.find("] ") + 2);
+            }
             if (!line.empty()) last = line;
         }
         why_not = "kitty cannot start here: " + (last.empty() ? "no window" : last);
