@@ -180,10 +180,16 @@ const std::vector<std::string> kChords = {
     "shift+F1",   "ctrl+F1",   "alt+F1",    "shift+F2",
 };
 
+// In the chooser: Alt-Q is no Ctrl-Q, Alt-Enter no Enter, Ctrl-Down no Down.
+const std::vector<std::string> kChooserChords = {
+    "alt+q",    "alt+Return", "ctrl+Down", "ctrl+Next",
+    "alt+Down", "alt+Next",   "shift+F1",  "alt+Escape",
+};
+
 INSTANTIATE_TEST_SUITE_P(
     WaysOut, ZoetixInKitty,
     ::testing::Values(WayOut{"esc", {"Right", "Down", "Down"}, kChords, {"Escape"}, 0},
-                      WayOut{"ctrl_q_in_chooser", {"d"}, {}, {"ctrl+q"}, 1},
+                      WayOut{"ctrl_q_in_chooser", {"d"}, kChooserChords, {"ctrl+q"}, 1},
                       WayOut{"ctrl_c", {"Down"}, {}, {"ctrl+c"}, 130},
                       WayOut{"ctrl_backslash", {"Down"}, {}, {"ctrl+backslash"}, 131}),
     [](const auto& info) { return std::string(info.param.name); });
