@@ -1,8 +1,8 @@
 #pragma once
 // A real kitty on a private X server for the end-to-end tests: started the same way every
 // time (no configuration, a fixed font size and window size, no remote control, no blinking
-// cursor), with what a test needs around it: screenshots taken when the window is steady,
-// files waited for, and the bytes a shell reads after a program has given the terminal back.
+// cursor), with what a test needs around it: its screenshots, keys typed into it, and the
+// bytes a shell reads after a program has given the terminal back.
 
 #include <chrono>
 #include <memory>
