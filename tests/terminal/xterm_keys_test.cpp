@@ -4,37 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "child_process.h"
+#include "emulator_checks.h"
 #include "temp_dir.h"
+#include "typed_chords.h"
 #include "x_session.h"
 
 namespace zoetix::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string read_all(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Waits until the file holds text, or the time-out.
-bool wait_for(const std::string& path, const std::string& text, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (read_all(path).find(text) == std::string::npos) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
 
 // Run straight in xterm, or in tmux in xterm.
 class XtermKeys : public ::testing::TestWithParam<bool> {};
@@ -70,28 +52,8 @@ TEST_P(XtermKeys, ChordsTypedIntoXtermArriveAsThePcsCodes) {
     ASSERT_TRUE(window.has_value()) << "no xterm window";
     ASSERT_TRUE(wait_for(report, "ready\n", 10s));
 
-    const std::vector<std::pair<std::string, int>> keys = {
-        {"ctrl+Right", 0x74 << 8},
-        {"ctrl+Left", 0x73 << 8},
-        {"ctrl+End", 0x75 << 8},
-        {"ctrl+Next", 0x76 << 8},
-        {"ctrl+Home", 0x77 << 8},
-        {"ctrl+Prior", 0x84 << 8},
-        {"ctrl+Up", 0x8D << 8},
-        {"ctrl+Down", 0x91 << 8},
-        {"alt+Up", 0x98 << 8},
-        {"alt+Left", 0x9B << 8},
-        {"alt+Right", 0x9D << 8},
-        {"alt+Down", 0xA0 << 8},
-        {"shift+F1", 0x54 << 8},
-        {"ctrl+F1", 0x5E << 8},
-        {"alt+F1", 0x68 << 8},
-        {"shift+Up", 0x48 << 8},
-        {"alt+d", 0x20 << 8},
-        {"d", 'd'},
-        {"Escape", 27},
-        {"ctrl+q", 17},
-    };
+    std::vector<std::pair<std::string, int>> keys = kTypedChords;
+    keys.emplace_back("ctrl+q", 17);
     std::vector<std::string> names;
     std::string want = "ready\n";
     for (const auto& [name, code] : keys) {

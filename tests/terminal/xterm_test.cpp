@@ -9,12 +9,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <set>
 #include <string>
 #include <thread>
 
 #include "child_process.h"
+#include "emulator_checks.h"
 #include "flicwriter/animation.h"
 #include "temp_dir.h"
 #include "x_session.h"
@@ -67,30 +67,6 @@ int count_colour(const Screenshot& s, std::uint32_t colour) {
     return static_cast<int>(std::count(s.pixels.begin(), s.pixels.end(), colour));
 }
 
-void save_ppm(const Screenshot& s, const std::string& path) {
-    std::ofstream out(path, std::ios::binary);
-    out << "P6\n" << s.width << " " << s.height << "\n255\n";
-    for (std::uint32_t p : s.pixels) {
-        const char rgb[3] = {static_cast<char>(p >> 16), static_cast<char>(p >> 8),
-                             static_cast<char>(p)};
-        out.write(rgb, 3);
-    }
-}
-
-// Waits until two screenshots in a row are the same: the terminal has drawn all it got.
-std::optional<Screenshot> steady_screenshot(XSession& x, unsigned long window,
-                                            std::chrono::milliseconds timeout = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    std::optional<Screenshot> last = x.screenshot(window);
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(150ms);
-        std::optional<Screenshot> now = x.screenshot(window);
-        if (last && now && now->pixels == last->pixels) return now;
-        last = now;
-    }
-    return std::nullopt;
-}
-
 TEST(ZoetixInXterm, PlaysAnFliOnceWithEveryFrameAndLeavesBothScreensIntact) {
 #ifndef ZOETIX_PROGRAM
     GTEST_SKIP() << "the program is not built";
@@ -118,13 +94,13 @@ TEST(ZoetixInXterm, PlaysAnFliOnceWithEveryFrameAndLeavesBothScreensIntact) {
     const std::optional<unsigned long> window = x->window_of(xterm.pid(), 10s);
     ASSERT_TRUE(window) << "no xterm window";
     ASSERT_TRUE(x->send_keys(*window, {"shift"}));  // focused, as it will be from now on
-    const std::optional<Screenshot> shell = steady_screenshot(*x, *window);
+    const std::optional<Screenshot> shell = steady_screenshot(*x, *window, 10s);
     ASSERT_TRUE(shell);
     save_ppm(*shell, shots + "/1-shell.ppm");
 
     ASSERT_TRUE(x->send_keys(*window, {"Return"}));
     std::this_thread::sleep_for(500ms);
-    const std::optional<Screenshot> main_screen = steady_screenshot(*x, *window);
+    const std::optional<Screenshot> main_screen = steady_screenshot(*x, *window, 10s);
     ASSERT_TRUE(main_screen);
     save_ppm(*main_screen, shots + "/2-main-screen.ppm");
     ASSERT_NE(main_screen->pixels, shell->pixels) << "the program did not start";
@@ -152,14 +128,14 @@ TEST(ZoetixInXterm, PlaysAnFliOnceWithEveryFrameAndLeavesBothScreensIntact) {
     // short for a screenshot (that it reaches the terminal is for the pty tests to show).
     for (int k = 0; k + 1 < kFrames; ++k) EXPECT_EQ(seen.count(k), 1u) << "frame " << k + 1;
 
-    const std::optional<Screenshot> after_play = steady_screenshot(*x, *window);
+    const std::optional<Screenshot> after_play = steady_screenshot(*x, *window, 10s);
     ASSERT_TRUE(after_play);
     save_ppm(*after_play, shots + "/4-main-screen-after-play.ppm");
     EXPECT_EQ(after_play->pixels, main_screen->pixels) << "the main screen is not as before";
 
     ASSERT_TRUE(x->send_keys(*window, {"Escape"}));
     std::this_thread::sleep_for(300ms);
-    const std::optional<Screenshot> shell_after = steady_screenshot(*x, *window);
+    const std::optional<Screenshot> shell_after = steady_screenshot(*x, *window, 10s);
     ASSERT_TRUE(shell_after);
     save_ppm(*shell_after, shots + "/5-shell-after.ppm");
     EXPECT_EQ(shell_after->pixels, shell->pixels) << "the shell's screen is not as before";
