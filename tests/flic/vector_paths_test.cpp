@@ -88,13 +88,44 @@ flicwriter::Bytes byte_run(Random& r, int height) {
     return std::move(w).data();
 }
 
+// Lines of BYTE_RUN packets among which come counts of 0, one or hundreds in a row, which take
+// data without moving the line on, and the longest runs of both kinds; and lines of runs of 1
+// only, which take the most data for the pixels they draw.
+flicwriter::Bytes byte_run_with_empty_packets(Random& r, int height) {
+    ByteWriter w;
+    for (int line = 0; line <= height; ++line) {
+        w.u8(r.below(256));
+        const bool dense = r.below(3) == 0;
+        const int count = dense ? r.below(400) : r.below(50);
+        for (int k = 0; k < count; ++k) {
+            const int kind = dense ? 2 : r.below(8);
+            if (kind == 0) {
+                const int zeros = r.below(2) ? 1 + r.below(3) : 1 + r.below(400);
+                for (int i = 0; i < zeros; ++i) w.u8(0);
+                continue;
+            }
+            const int n = dense        ? (r.below(2) ? 1 : -1)
+                          : kind == 1  ? (r.below(2) ? 127 : -128)
+                          : r.below(2) ? 1 + r.below(40)
+                                       : -1 - r.below(40);
+            w.s8(n);
+            if (n > 0) w.u8(r.below(256));
+            for (int i = 0; i < -n; ++i) w.u8(r.below(256));
+        }
+    }
+    return std::move(w).data();
+}
+
 struct Size {
     int width, height;
 };
 
 class VectorPaths : public testing::TestWithParam<flic::Vectors> {};
 
-void agree(Decode decode, flicwriter::Bytes (*make)(Random&, int), const char* what) {
+// `tail`: the data is also cut at each of its last `tail` bytes, where the fast paths hand over
+// to the exact ones.
+void agree(Decode decode, flicwriter::Bytes (*make)(Random&, int), const char* what,
+           std::size_t tail = 0) {
     const Size sizes[] = {{1, 40}, {7, 9}, {31, 5}, {32, 3}, {33, 4}, {64, 2}, {320, 12}, {333, 7}};
     for (const Size s : sizes) {
         for (std::uint32_t seed = 1; seed <= 6; ++seed) {
@@ -103,7 +134,8 @@ void agree(Decode decode, flicwriter::Bytes (*make)(Random&, int), const char* w
             const Image start = noise(s.width, s.height, seed);
             std::vector<std::uint8_t> line(s.width + flic::kLineScratch, 0x5A);
             const std::size_t step = std::max<std::size_t>(1, data.size() / 40);
-            for (std::size_t cut = 0; cut <= data.size(); cut += step) {
+            const std::size_t fine = data.size() - std::min(tail, data.size());
+            for (std::size_t cut = 0; cut <= data.size(); cut += cut < fine ? step : 1) {
                 Image fast = start;
                 Image exact = start;
                 const auto a = decode(
@@ -134,6 +166,11 @@ TEST_P(VectorPaths, DeltaFliDrawsWhatPacketByPacketDraws) {
 TEST_P(VectorPaths, ByteRunDrawsWhatPacketByPacketDraws) {
     VectorsInUse use(GetParam());
     agree(flic::decode_byte_run, byte_run, "BYTE_RUN");
+}
+
+TEST_P(VectorPaths, ByteRunCountsOfZeroAndLongestRunsDrawWhatPacketByPacketDraws) {
+    VectorsInUse use(GetParam());
+    agree(flic::decode_byte_run, byte_run_with_empty_packets, "BYTE_RUN with counts of 0", 1200);
 }
 
 // Whole files through the decoder: the writer's busy pictures come back exactly.
