@@ -41,8 +41,10 @@ struct Avx2 {
     FLIC_VECTOR_TARGET static Vector pick(Vector m, Vector a, Vector b) {
         return _mm256_blendv_epi8(b, a, m);
     }
+    // pick's blend reads only the top bit of each lane of its mask, which is the byte's sign:
+    // the byte repeated serves as the mask without a compare.
     FLIC_VECTOR_TARGET static Vector all_if_negative(const std::uint8_t* b) {
-        return _mm256_cmpgt_epi8(_mm256_setzero_si256(), _mm256_set1_epi8(static_cast<char>(*b)));
+        return _mm256_set1_epi8(static_cast<char>(*b));
     }
 };
 

@@ -9,8 +9,8 @@
 //   splat8(b) / splat16(p)  a byte, or the pair of bytes at p, repeated
 //   first(n)                lanes 0..n-1 set (n <= kWidth)
 //   pick(m, a, b)           a where m is set, b elsewhere
-//   all_if_negative(b)      every lane set when the byte at b is negative (128..255), none
-//                           otherwise
+//   all_if_negative(b)      a mask that pick takes as every lane set when the byte at b is
+//                           negative (128..255), as none otherwise
 //   kMaskedStore            whether store_first(p, n, v) stores lanes 0..n-1 of v alone; then
 //                           the last store of a run needs no `old`
 // NoVectors stands for none. Packets are drawn one by one, exactly as the format reads, near
@@ -97,7 +97,8 @@ FLIC_VECTOR_TARGET inline void vector_packet(std::uint8_t* row, const std::uint8
 
 template <bool kPairs>
 FLIC_VECTOR_TARGET inline std::size_t run_length(unsigned b) {
-    const std::size_t count = b >= 128 ? 256 - b : b;
+    const int n = static_cast<std::int8_t>(b);
+    const std::size_t count = static_cast<unsigned>(n < 0 ? -n : n);
     return kPairs ? 2 * count : count;
 }
 
@@ -131,11 +132,13 @@ FLIC_VECTOR_TARGET inline VectorReach vector_reach(const Canvas& canvas, const s
     }
 }
 
+// Returns the number of packets not drawn. Always inlined: called from two places in a chunk
+// decoder, it would otherwise become a call a line, which costs more than most lines' packets.
 template <typename V, bool kPairs>
-FLIC_VECTOR_TARGET inline unsigned packets_of(std::uint8_t* row, const std::uint8_t* old,
-                                              std::size_t width, std::size_t& x_io,
-                                              const std::uint8_t*& p_io, const std::uint8_t* end,
-                                              const std::uint8_t* roomy, unsigned packets) {
+[[gnu::always_inline]] FLIC_VECTOR_TARGET inline unsigned packets_of(
+    std::uint8_t* row, const std::uint8_t* old, std::size_t width, std::size_t& x_io,
+    const std::uint8_t*& p_io, const std::uint8_t* end, const std::uint8_t* roomy,
+    unsigned packets) {
     // Kept in registers: the byte stores could otherwise be taken to change them.
     const std::uint8_t* p = p_io;
     std::size_t x = x_io;
@@ -153,7 +156,7 @@ FLIC_VECTOR_TARGET inline unsigned packets_of(std::uint8_t* row, const std::uint
     }
     p_io = p;
     x_io = x;
-    return packets - left;
+    return left;
 }
 
 // Draws the first packets of line y with vector stores, when there are vectors and a scratch
@@ -176,8 +179,36 @@ FLIC_VECTOR_TARGET inline unsigned vector_packets(const Canvas& canvas, const Ve
             std::memcpy(canvas.line, row, width + kLineSlack);
             old = canvas.line;
         }
-        return packets_of<V, kPairs>(row, old, width, x, p, end, reach.roomy, packets);
+        return packets - packets_of<V, kPairs>(row, old, width, x, p, end, reach.roomy, packets);
     }
+}
+
+// Draws the next `left` packets of a DELTA_FLI line, from column x, one by one, exactly as the
+// format reads; false when the data ends before they do.
+FLIC_VECTOR_TARGET inline bool exact_fli_packets(std::uint8_t* row, std::size_t width,
+                                                 std::size_t x, const std::uint8_t*& p,
+                                                 const std::uint8_t* end, unsigned left) {
+    for (; left != 0; --left) {
+        if (end - p < 2) return false;
+        x += p[0];
+        const int n = static_cast<std::int8_t>(p[1]);
+        p += 2;
+        if (n > 0) {
+            const std::size_t present = std::min<std::size_t>(n, end - p);
+            const std::size_t shown = visible(x, present, width);
+            if (shown != 0) std::memcpy(row + x, p, shown);
+            if (present < static_cast<std::size_t>(n)) return false;
+            p += n;
+            x += n;
+        } else if (n < 0) {
+            if (p == end) return false;
+            const std::size_t shown = visible(x, -n, width);
+            if (shown != 0) std::memset(row + x, *p, shown);
+            ++p;
+            x += -n;
+        }
+    }
+    return true;
 }
 
 template <typename V>
@@ -188,33 +219,41 @@ FLIC_VECTOR_TARGET Outcome delta_fli(Canvas canvas, const std::uint8_t* p, std::
     std::size_t y = load_u16(p);
     const unsigned lines = load_u16(p + 2);
     p += 4;
+    // The chunk draws lines y..stop-1; lines past the image end it.
+    const std::size_t stop = std::min<std::size_t>(y + lines, canvas.height);
     const VectorReach reach = vector_reach<V, false>(canvas, p, end);
-    for (unsigned line = 0; line < lines; ++line, ++y) {
-        if (y >= canvas.height) return Outcome::complete;
+    if constexpr (!std::is_same_v<V, NoVectors>) {
+        // Lines with room after them for the last stores, while the data has room for any
+        // packet: there the line's start needs no other test, and a line of no packets costs
+        // its count byte alone. The line is kept as a pointer alone, which leaves the packets
+        // the registers.
+        const std::size_t vector_stop = std::min(stop, reach.rows);
+        std::uint8_t* row = canvas.pixels + std::min(y, vector_stop) * width;
+        std::uint8_t* const vector_end = canvas.pixels + vector_stop * width;
+        for (; row < vector_end && p < reach.roomy; row += width) {
+            const unsigned packets = *p++;
+            if (packets == 0) continue;
+            const std::uint8_t* old = row;
+            if (!V::kMaskedStore && packets * 32 >= width) {
+                std::memcpy(canvas.line, row, width + kLineSlack);
+                old = canvas.line;
+            }
+            std::size_t x = 0;
+            const unsigned left =
+                packets_of<V, false>(row, old, width, x, p, end, reach.roomy, packets);
+            if (left != 0 && !exact_fli_packets(row, width, x, p, end, left)) {
+                return Outcome::ran_out;
+            }
+        }
+        if (y < vector_stop) y = static_cast<std::size_t>(row - canvas.pixels) / width;
+    }
+    for (; y < stop; ++y) {
         if (p == end) return Outcome::ran_out;
-        std::uint8_t* const row = canvas.pixels + y * width;
         const unsigned packets = *p++;
         std::size_t x = 0;
-        for (unsigned k = vector_packets<V, false>(canvas, reach, y, packets, x, p, end);
-             k < packets; ++k) {
-            if (end - p < 2) return Outcome::ran_out;
-            x += p[0];
-            const int n = static_cast<std::int8_t>(p[1]);
-            p += 2;
-            if (n > 0) {
-                const std::size_t present = std::min<std::size_t>(n, end - p);
-                const std::size_t shown = visible(x, present, width);
-                if (shown != 0) std::memcpy(row + x, p, shown);
-                if (present < static_cast<std::size_t>(n)) return Outcome::ran_out;
-                p += n;
-                x += n;
-            } else if (n < 0) {
-                if (p == end) return Outcome::ran_out;
-                const std::size_t shown = visible(x, -n, width);
-                if (shown != 0) std::memset(row + x, *p, shown);
-                ++p;
-                x += -n;
-            }
+        const unsigned drawn = vector_packets<V, false>(canvas, reach, y, packets, x, p, end);
+        if (!exact_fli_packets(canvas.pixels + y * width, width, x, p, end, packets - drawn)) {
+            return Outcome::ran_out;
         }
     }
     return Outcome::complete;

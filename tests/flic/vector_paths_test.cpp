@@ -72,6 +72,19 @@ flicwriter::Bytes delta_fli(Random& r, int height) {
     return std::move(w).data();
 }
 
+// Lines of 0 to 3 packets, as a scene of a few moving shapes makes them.
+flicwriter::Bytes delta_fli_sparse(Random& r, int height) {
+    ByteWriter w;
+    const int lines = 1 + r.below(height + 2);
+    w.u16(r.below(3)).u16(lines);
+    for (int line = 0; line < lines; ++line) {
+        const unsigned count = r.below(4);
+        w.u8(count);
+        packets(w, r, count, false);
+    }
+    return std::move(w).data();
+}
+
 flicwriter::Bytes byte_run(Random& r, int height) {
     ByteWriter w;
     for (int line = 0; line <= height; ++line) {
@@ -161,6 +174,11 @@ TEST_P(VectorPaths, DeltaFlcDrawsWhatPacketByPacketDraws) {
 TEST_P(VectorPaths, DeltaFliDrawsWhatPacketByPacketDraws) {
     VectorsInUse use(GetParam());
     agree(flic::decode_delta_fli, delta_fli, "DELTA_FLI");
+}
+
+TEST_P(VectorPaths, DeltaFliLinesOfFewPacketsDrawWhatPacketByPacketDraws) {
+    VectorsInUse use(GetParam());
+    agree(flic::decode_delta_fli, delta_fli_sparse, "DELTA_FLI of few packets", 400);
 }
 
 TEST_P(VectorPaths, ByteRunDrawsWhatPacketByPacketDraws) {
