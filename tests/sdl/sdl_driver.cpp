@@ -1,5 +1,7 @@
 // Runs the DOS machine in the SDL window with a known picture, for the window tests:
 //   sdl_driver text|graphics|static|tone
+//                          (tone: sound(50) held 350 ms, then "held US", the microseconds
+//                          between the two calls)
 //   sdl_driver busy FILE   reads no key until FILE exists (keys typed meanwhile wait in the
 //                          window system), then every key waiting, then "count N"
 // Reports on standard output: "ready", each key code read, and "exit N" when the window closes.
@@ -78,10 +80,17 @@ int main(int argc, char* argv[]) {
             say("done");
         } else if (mode == "tone") {
             say("audio " + std::to_string(sdl.audio_rate()));
+            const auto on = std::chrono::steady_clock::now();
             dos::sound(50);
             dos::delay(350);
             dos::nosound();
-            dos::delay(150);
+            const auto off = std::chrono::steady_clock::now();
+            // The device's thread may run behind; the file ends when the window closes.
+            for (int i = 0; i < 100 && !sdl.audio_idle(); ++i) dos::delay(50);
+            dos::delay(100);
+            say("held " +
+                std::to_string(
+                    std::chrono::duration_cast<std::chrono::microseconds>(off - on).count()));
             say("done");
         } else {
             if (mode == "graphics") {

@@ -29,6 +29,11 @@ TEST_F(SdlToneTest, Sound50For350msIsASquareWaveOf20msPeriodLasting350ms) {
     ASSERT_EQ(audio->rfind("audio ", 0), 0u) << *audio;
     int rate = std::stoi(audio->substr(6));
     if (rate == 0) GTEST_SKIP() << "SDL has no disk audio driver here";
+    auto held_line = driver->read_line(20s);
+    ASSERT_TRUE(held_line.has_value());
+    ASSERT_EQ(held_line->rfind("held ", 0), 0u) << *held_line;
+    const double held_ms = std::stod(held_line->substr(5)) / 1000.0;
+    EXPECT_GE(held_ms, 349.0) << "delay(350) returned early (the clock counts whole ms)";
     EXPECT_EQ(driver->read_line(10s), "done");
     ASSERT_EQ(driver->wait(10s), 0);
 
@@ -43,10 +48,13 @@ TEST_F(SdlToneTest, Sound50For350msIsASquareWaveOf20msPeriodLasting350ms) {
     std::size_t begin = first - samples.begin();
     std::size_t end = samples.size() - (last - samples.rbegin());
     double ms = (end - begin) * 1000.0 / rate;
-    // Each edge of the tone is placed by the clock within the audio buffers of 10 ms; on a
-    // loaded machine the audio thread's callbacks come late by a buffer or two, which moves an
-    // edge by as much. The shape of the wave below is exact whatever the load.
-    EXPECT_NEAR(ms, 350.0, 40.0);
+    // The tone lasts as long as the program held it, also when the device's thread runs behind
+    // the clock (the disk driver sleeps a buffer's length after each buffer, so on a loaded
+    // machine its samples fall behind). Where the device took its buffers early, the end may
+    // come up to a buffer (10 ms) late; never early. A held time that is long only says the
+    // program itself was kept waiting.
+    EXPECT_GE(ms, held_ms - 0.1);
+    EXPECT_LE(ms, held_ms + 10.5);
 
     // Runs of one sign: each a half period, 10 ms, but the last, which the stop may cut.
     std::vector<std::size_t> runs;

@@ -32,8 +32,8 @@ bool SdlAudio::open() {
         return false;
     }
     wave_.emplace(have.freq, kAmplitude);
-    buffer_samples_ = have.samples;
-    last_fill_ = Clock::now();
+    placement_.emplace(have.freq, have.samples);
+    placement_->filled(now_us());
     SDL_PauseAudioDevice(device_, 0);
     return true;
 }
@@ -44,6 +44,7 @@ void SdlAudio::close() {
         device_ = 0;
     }
     wave_.reset();
+    placement_.reset();
     if (subsystem_) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         subsystem_ = false;
@@ -53,16 +54,26 @@ void SdlAudio::close() {
 void SdlAudio::tone(unsigned hz) {
     if (device_ == 0) return;
     SDL_LockAudioDevice(device_);
-    auto since = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - last_fill_);
-    std::int64_t ahead = since.count() * wave_->rate() / 1'000'000;
-    ahead = std::clamp<std::int64_t>(ahead, 0, buffer_samples_);
-    wave_->change_at(wave_->rendered() + static_cast<std::uint64_t>(ahead), hz);
+    wave_->change_at(placement_->place(now_us(), wave_->rendered(), hz), hz);
     SDL_UnlockAudioDevice(device_);
+}
+
+bool SdlAudio::idle() {
+    if (device_ == 0) return true;
+    SDL_LockAudioDevice(device_);
+    const bool idle = wave_->idle();
+    SDL_UnlockAudioDevice(device_);
+    return idle;
+}
+
+std::int64_t SdlAudio::now_us() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch())
+        .count();
 }
 
 void SdlAudio::fill(void* self, Uint8* stream, int len) {
     auto* audio = static_cast<SdlAudio*>(self);
-    audio->last_fill_ = Clock::now();
+    audio->placement_->filled(now_us());
     audio->wave_->render(
         std::span(reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(len) / 2));
 }

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/machine/square_wave.h"
+#include "platform/sdl/tone_placement.h"
 
 namespace platform::sdl {
 
@@ -26,18 +27,18 @@ class SdlAudio {
 
     bool is_open() const { return device_ != 0; }
     int rate() const { return wave_ ? wave_->rate() : 0; }
+    // Silent, with every change of tone made so far handed to the device.
+    bool idle();
 
   private:
     using Clock = std::chrono::steady_clock;
     static void fill(void* self, Uint8* stream, int len);
+    static std::int64_t now_us();
 
     bool subsystem_ = false;
     SDL_AudioDeviceID device_ = 0;
     std::optional<SquareWave> wave_;
-    int buffer_samples_ = 0;
-    // When the device last asked for samples; a change is placed after what it got then,
-    // as far into the next buffer as time has passed since.
-    Clock::time_point last_fill_{};
+    std::optional<TonePlacement> placement_;
 };
 
 }  // namespace platform::sdl

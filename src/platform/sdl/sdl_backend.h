@@ -47,6 +47,7 @@ class SdlBackend : public Backend {
     // Whether the speaker reaches a sound card.
     bool has_audio() const { return audio_.is_open(); }
     int audio_rate() const { return audio_.rate(); }
+    bool audio_idle() { return audio_.idle(); }
 
   private:
     // What was last put on the window; a wait presents only when this would change.
