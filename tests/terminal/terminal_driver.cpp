@@ -135,11 +135,13 @@ std::string frame_dump(const platform::Vga& vga) {
     return s;
 }
 
-// A once-play, as a player times it: each frame drawn, then waited for until its time.
+// A once-play, as a player times it: each frame drawn, then waited for until its time;
+// "playing" as it begins and "played ..." at its end.
 constexpr int kPlayFrames = 20;
 constexpr int kPlayFrameMs = 40;
 
 void play(platform::Platform& m, unsigned& step) {
+    report("playing");
     const std::int64_t start = m.now_ms();
     for (int i = 0; i < kPlayFrames; ++i) {
         draw_stripes(m.vga, ++step);

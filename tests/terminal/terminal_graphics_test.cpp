@@ -501,6 +501,9 @@ TEST_F(SlowTerminal, SuspendingInTheMiddleOfAPictureDropsItsRest) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         const long printed = s_->term().printed();
         s_->send("p");
+        // The key must have been read before Ctrl-Z: the terminal throws away what is still
+        // unread when it sends the signal. A picture seen before then may be the last play's.
+        ASSERT_TRUE(next_report(*s_, "playing")) << "attempt " << attempt;
         // In the middle of a picture: begun, not ended.
         ASSERT_TRUE(s_->show_until([&] {
             const std::string& out = s_->output();
