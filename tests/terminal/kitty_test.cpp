@@ -5,8 +5,10 @@
 // Screenshots are kept in kitty-screenshots/ of the test's directory.
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -142,8 +144,16 @@ TEST_P(ZoetixInKitty, ChordsChangeNothingAndEachWayOutGivesTheTerminalBack) {
     if (!way.before.empty()) {
         ASSERT_TRUE(kitty->send_keys(way.before));
     }
-    const std::optional<Screenshot> screen = kitty->steady_screenshot();
-    ASSERT_TRUE(screen);
+    // The program's screen, drawn: on a loaded machine the black of its start, while it asks
+    // the terminal what it can do, can hold still long enough to look steady.
+    std::optional<Screenshot> screen;
+    for (int tries = 0; tries < 20; ++tries) {
+        screen = kitty->steady_screenshot();
+        ASSERT_TRUE(screen);
+        const bool black = std::all_of(screen->pixels.begin(), screen->pixels.end(),
+                                       [](auto p) { return p == 0; });
+        if (!black && screen->pixels != shell->pixels) break;
+    }
     save_ppm(*screen, prefix + "2-program.ppm");
     ASSERT_NE(screen->pixels, shell->pixels) << "the program did not start";
 
