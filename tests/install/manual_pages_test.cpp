@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -55,25 +55,36 @@ std::vector<std::string> arguments(const std::string& rest) {
     return words;
 }
 
+// Each `from` in text replaced by `to`.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
 // The text a roff line shows: the font macros' arguments (run together where the macro
 // alternates fonts), the escapes for a minus, a backslash and the font changes resolved.
 std::string shown(const std::string& line) {
+    static const std::set<std::string> kMacros = {"B",  "I",  "BR", "RB", "BI", "IB",
+                                                  "IR", "RI", "TP", "IP", "SH", "SS"};
     std::string text = line;
-    static const std::regex macro(R"(^\.(B|I|BR|RB|BI|IB|IR|RI|TP|IP|SH|SS)\b ?(.*)$)");
-    std::smatch m;
-    if (std::regex_match(line, m, macro)) {
-        auto words = arguments(m[2]);
+    if (!line.empty() && line[0] == '.') {
+        const std::size_t name_end = std::min(line.find(' '), line.size());
+        const std::string name = line.substr(1, name_end - 1);
+        if (kMacros.count(name) == 0) return "";
+        auto words = arguments(name_end < line.size() ? line.substr(name_end + 1) : "");
         const bool alternating =
-            m[1].length() == 2 && m[1] != "TP" && m[1] != "IP" && m[1] != "SH" && m[1] != "SS";
+            name.size() == 2 && name != "TP" && name != "IP" && name != "SH" && name != "SS";
         text.clear();
         for (const auto& w : words) text += (alternating || text.empty() ? "" : " ") + w;
-    } else if (!line.empty() && line[0] == '.') {
-        return "";
     }
-    text = std::regex_replace(text, std::regex(R"(\\f[BIRP])"), "");
-    text = std::regex_replace(text, std::regex(R"(\\-)"), "-");
-    text = std::regex_replace(text, std::regex(R"(\\e|\\\(rs)"), "\\");
-    text = std::regex_replace(text, std::regex(R"(\\&)"), "");
+    for (const char* font : {"\\fB", "\\fI", "\\fR", "\\fP"}) text = replaced(text, font, "");
+    text = replaced(text, "\\-", "-");
+    text = replaced(text, "\\e", "\\");
+    text = replaced(text, "\\(rs", "\\");
+    text = replaced(text, "\\&", "");
     return text;
 }
 
@@ -95,13 +106,45 @@ Page read_page(const std::string& path) {
     return page;
 }
 
-// The options a text names: --name, --name=VALUE or --name=a|b|c, and -x.
+// The options a text names: --name, --name=VALUE or --name=a|b|c, and -x, each at the start
+// or after a space, [, ( or a comma, and ending where no letter, digit or _ follows.
 std::set<std::string> options_in(const std::string& text) {
+    auto lower = [](char c) { return c >= 'a' && c <= 'z'; };
+    auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
     std::set<std::string> found;
-    static const std::regex option(R"((^|[\s\[(,])(--[a-z][a-z-]*(=[A-Za-z|]+)?|-[a-z])\b)");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), option);
-         it != std::sregex_iterator(); ++it) {
-        found.insert((*it)[2]);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '-') continue;
+        if (i > 0 && !std::isspace(static_cast<unsigned char>(text[i - 1])) &&
+            std::string("[(,").find(text[i - 1]) == std::string::npos) {
+            continue;
+        }
+        std::size_t end = i + 1;
+        if (end < text.size() && text[end] == '-') {
+            ++end;
+            if (end >= text.size() || !lower(text[end])) continue;
+            while (end < text.size() && (lower(text[end]) || text[end] == '-')) ++end;
+            // A value: letters and bars after '='.
+            std::size_t value = end;
+            if (value < text.size() && text[value] == '=') {
+                ++value;
+                while (
+                    value < text.size() &&
+                    (std::isalpha(static_cast<unsigned char>(text[value])) || text[value] == '|')) {
+                    ++value;
+                }
+                if (value > end + 1) end = value;
+            }
+            // Where the name ends in '-' or a word goes on, take the longest part that ends a
+            // word, as a search that backs off would.
+            while (end > i + 2 && end < text.size() && word(text[end])) --end;
+            while (end > i + 2 && text[end - 1] == '-') --end;
+            if (end <= i + 2) continue;
+        } else {
+            if (end >= text.size() || !lower(text[end])) continue;
+            ++end;
+            if (end < text.size() && word(text[end])) continue;
+        }
+        found.insert(text.substr(i, end - i));
     }
     return found;
 }

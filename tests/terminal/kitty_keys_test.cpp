@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,17 @@ namespace zoetix::testing {
 namespace {
 
 using namespace std::chrono_literals;
+
+// Whether the terminal's answer to the keyboard protocol's query, CSI ? flags u, is in `in`.
+bool has_flags_answer(const std::string& in) {
+    for (std::size_t at = in.find("\x1b[?"); at != std::string::npos;
+         at = in.find("\x1b[?", at + 1)) {
+        std::size_t end = at + 3;
+        while (end < in.size() && in[end] >= '0' && in[end] <= '9') ++end;
+        if (end > at + 3 && end < in.size() && in[end] == 'u') return true;
+    }
+    return false;
+}
 
 class KittyKeys : public KittyTest {};
 
@@ -84,7 +94,7 @@ TEST_F(KittyKeys, ChordsArriveAsThePcsCodesWithTheProtocolOnAndPlainBytesAfter) 
     // kitty answered the query, the mode was pushed, and popped at the end; the keys came as
     // the protocol's reports (Alt+D as one, not as ESC d).
     const std::string in = read_all(in_log), out = read_all(out_log);
-    EXPECT_TRUE(std::regex_search(in, std::regex("\x1b\\[\\?[0-9]+u"))) << "no answer to CSI ? u";
+    EXPECT_TRUE(has_flags_answer(in)) << "no answer to CSI ? u";
     EXPECT_NE(in.find("\x1b[100;3u"), std::string::npos) << "Alt+D came as no key report";
     const std::size_t on = out.find("\x1b[>1u");
     ASSERT_NE(on, std::string::npos) << "the protocol was not switched on";
