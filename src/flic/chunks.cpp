@@ -38,9 +38,22 @@ std::uint64_t chunk_write_cost(std::uint16_t type, std::uint64_t data_size, std:
     }
 }
 
+namespace {
+
+// The n bytes at offset, lent by a source that holds them (no copy, no call into the C
+// library for a few bytes) or read into `scratch`; nullptr when they are not all there.
+const std::uint8_t* header_bytes(Source& source, std::uint64_t offset, std::size_t n,
+                                 std::uint8_t* scratch) {
+    if (const std::uint8_t* lent = source.view(offset, n)) return lent;
+    return source.read(offset, n, scratch) ? scratch : nullptr;
+}
+
+}  // namespace
+
 Error read_frame_chunk(Source& source, std::uint64_t offset, FrameChunk& frame) {
-    std::uint8_t bytes[kFrameHeaderSize];
-    if (!source.read(offset, sizeof bytes, bytes)) return Error::too_short;
+    std::uint8_t scratch[kFrameHeaderSize];
+    const std::uint8_t* bytes = header_bytes(source, offset, kFrameHeaderSize, scratch);
+    if (bytes == nullptr) return Error::too_short;
     FrameChunk f;
     f.offset = offset;
     f.size = load_u32(bytes + 0);
@@ -60,8 +73,9 @@ Error read_subchunk(Source& source, const FrameChunk& frame, std::uint64_t offse
                     Subchunk& chunk) {
     const std::uint64_t file_size = source.size();
     if (offset + kChunkHeaderSize > frame.end()) return Error::damaged;
-    std::uint8_t bytes[kChunkHeaderSize];
-    if (!source.read(offset, sizeof bytes, bytes)) return Error::too_short;
+    std::uint8_t scratch[kChunkHeaderSize];
+    const std::uint8_t* bytes = header_bytes(source, offset, kChunkHeaderSize, scratch);
+    if (bytes == nullptr) return Error::too_short;
     Subchunk c;
     c.offset = offset;
     c.size = load_u32(bytes + 0);

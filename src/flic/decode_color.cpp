@@ -8,12 +8,19 @@ namespace flic {
 
 namespace {
 
-// Scales n components into place eight at a time, each byte of a 64-bit word on its own (the
+// Scales n components into place eight or 32 at a time, each byte of a 64-bit word on its own (the
 // scales only shift right and mask, so no bit that one byte takes from another survives the
 // mask); a palette chunk of a whole palette has 768 of them.
 template <typename Scale>
 void scale_components(std::uint8_t* out, const std::uint8_t* in, std::size_t n, Scale scale) {
     std::size_t k = 0;
+    // Four words a turn: the compiler joins them into vector operations where it can.
+    for (; k + 32 <= n; k += 32) {
+        std::uint64_t v[4];
+        std::memcpy(v, in + k, 32);
+        for (auto& w : v) w = scale(w);
+        std::memcpy(out + k, v, 32);
+    }
     for (; k + 8 <= n; k += 8) {
         std::uint64_t v;
         std::memcpy(&v, in + k, 8);
