@@ -89,6 +89,20 @@ std::optional<Screenshot> KittySession::steady_screenshot(std::chrono::milliseco
     return zoetix::testing::steady_screenshot(x_, window_, timeout);
 }
 
+std::optional<Screenshot> KittySession::drawn_screen(const Screenshot& before,
+                                                     std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::optional<Screenshot> s;
+    do {
+        s = steady_screenshot(timeout);
+        if (!s) return s;
+        const bool black =
+            std::all_of(s->pixels.begin(), s->pixels.end(), [](auto p) { return p == 0; });
+        if (!black && s->pixels != before.pixels) return s;
+    } while (std::chrono::steady_clock::now() < deadline);
+    return s;
+}
+
 std::optional<Screenshot> KittySession::first_screen(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {

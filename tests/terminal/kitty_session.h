@@ -37,6 +37,11 @@ class KittySession {
     // The first screen kitty shows that is not all black, once it is steady.
     std::optional<Screenshot> first_screen(
         std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // The program's screen once it is drawn: steady, not all black and not `before` (the
+    // shell's). On a loaded machine the black of the program's start, while it asks the
+    // terminal what it can do, can hold still long enough to look steady.
+    std::optional<Screenshot> drawn_screen(
+        const Screenshot& before, std::chrono::milliseconds timeout = std::chrono::seconds(10));
     std::optional<Screenshot> screenshot() { return x_.screenshot(window_); }
     bool send_keys(const std::vector<std::string>& keys) { return x_.send_keys(window_, keys); }
     // As the user drags the window's edge.

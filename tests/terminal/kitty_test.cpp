@@ -144,16 +144,8 @@ TEST_P(ZoetixInKitty, ChordsChangeNothingAndEachWayOutGivesTheTerminalBack) {
     if (!way.before.empty()) {
         ASSERT_TRUE(kitty->send_keys(way.before));
     }
-    // The program's screen, drawn: on a loaded machine the black of its start, while it asks
-    // the terminal what it can do, can hold still long enough to look steady.
-    std::optional<Screenshot> screen;
-    for (int tries = 0; tries < 20; ++tries) {
-        screen = kitty->steady_screenshot();
-        ASSERT_TRUE(screen);
-        const bool black = std::all_of(screen->pixels.begin(), screen->pixels.end(),
-                                       [](auto p) { return p == 0; });
-        if (!black && screen->pixels != shell->pixels) break;
-    }
+    const std::optional<Screenshot> screen = kitty->drawn_screen(*shell);
+    ASSERT_TRUE(screen);
     save_ppm(*screen, prefix + "2-program.ppm");
     ASSERT_NE(screen->pixels, shell->pixels) << "the program did not start";
 
@@ -251,10 +243,11 @@ TEST_F(ZoetixInKittyJobs, CtrlZGivesTheShellPlainKeysAndFgTakesTheTerminalAgain)
     auto kitty = start_kitty(script);
     if (!kitty) GTEST_SKIP() << why_;
     mkdir(kShots.c_str(), 0755);
-    ASSERT_TRUE(kitty->first_screen());
+    const std::optional<Screenshot> shell = kitty->first_screen();
+    ASSERT_TRUE(shell);
     ASSERT_TRUE(kitty->send_keys({"z", "Return"}));
     std::this_thread::sleep_for(300ms);
-    const std::optional<Screenshot> screen = kitty->steady_screenshot();
+    const std::optional<Screenshot> screen = kitty->drawn_screen(*shell);
     ASSERT_TRUE(screen);
     save_ppm(*screen, kShots + "/jobs-1-program.ppm");
 
@@ -313,7 +306,7 @@ TEST_P(ZoetixInKittyPictures, PlaysAnFliOnceThroughTheKittyProtocolAndLeavesNoIm
 
     ASSERT_TRUE(kitty->send_keys({"Return"}));
     std::this_thread::sleep_for(300ms);
-    const std::optional<Screenshot> main_screen = kitty->steady_screenshot();
+    const std::optional<Screenshot> main_screen = kitty->drawn_screen(*shell);
     ASSERT_TRUE(main_screen);
     save_ppm(*main_screen, kShots + "/play-" + std::string(GetParam()) + "-2-main-screen.ppm");
     ASSERT_NE(main_screen->pixels, shell->pixels) << "the program did not start";
@@ -388,7 +381,7 @@ TEST_F(ZoetixInKittyLightTheme, MarginsAreBlackAndCtrlCInAPlayLeavesNoImage) {
 
     ASSERT_TRUE(kitty->send_keys({"Return"}));
     std::this_thread::sleep_for(300ms);
-    const std::optional<Screenshot> main_screen = kitty->steady_screenshot();
+    const std::optional<Screenshot> main_screen = kitty->drawn_screen(*shell);
     ASSERT_TRUE(main_screen);
     save_ppm(*main_screen, kShots + "/light-2-main-screen.ppm");
     // Ten columns and three rows of margin on each side: the corners are in them.
