@@ -76,6 +76,25 @@ FLIC_VECTOR_TARGET inline void draw_run(std::uint8_t* row, const std::uint8_t* o
     }
 }
 
+// Where the DELTA_FLI packet at p with count byte b ends: past its literal, or past its
+// repeated pixel when b >= 128. The two places are worked out beside the test of b and one is
+// taken with a conditional move, so that the next packet waits for b by a test and a move
+// alone: a line's time is this chain of loads. (Left to itself the compiler folds them into
+// one sum, which puts an add after the move.)
+FLIC_VECTOR_TARGET inline const std::uint8_t* next_fli_packet(const std::uint8_t* p, unsigned b) {
+    const std::uint8_t* next = p + 2 + b;
+    const std::uint8_t* const after_repeat = p + 3;
+#if defined(__x86_64__)
+    asm("cmpl $128, %[b]\n\tcmovae %[repeat], %[next]"
+        : [next] "+r"(next)
+        : [b] "r"(b), [repeat] "r"(after_repeat)
+        : "cc");
+    return next;
+#else
+    return b >= 128 ? after_repeat : next;
+#endif
+}
+
 // Draws the packet at p with vector stores and moves p and x past it; `length` is its run's
 // length. kPairs: DELTA_FLC, whose counts are of pixel pairs; otherwise DELTA_FLI.
 template <typename V, bool kPairs>
@@ -84,14 +103,17 @@ FLIC_VECTOR_TARGET inline void vector_packet(std::uint8_t* row, const std::uint8
                                              const std::uint8_t*& p, unsigned b,
                                              std::size_t length) {
     // The count byte b as a signed number n: n > 0 bytes follow (pairs for DELTA_FLC), or one
-    // repeated pixel (pair) when n < 0. The next packet's place is worked out from the unsigned
-    // byte with one select, as the shortest way from one packet to the next.
-    const bool repeat = b >= 128;
+    // repeated pixel (pair) when n < 0.
     x += p[0];
     const auto value = kPairs ? V::splat16(p + 2) : V::splat8(p[2]);
     // The repeat's mask straight from the count byte, beside the select of p that waits for it.
     draw_run<V>(row, old, width, x, length, V::all_if_negative(p + 1), value, p + 2);
-    p += 2 + (kPairs ? 2 * (repeat ? 1 : b) : (repeat ? 1 : b));
+    if constexpr (kPairs) {
+        // DELTA_FLC's sum compiles to a branch, which the scenes' regular packets favour.
+        p += 2 + 2 * (b >= 128 ? 1 : b);
+    } else {
+        p = next_fli_packet(p, b);
+    }
     x += length;
 }
 
