@@ -528,6 +528,35 @@ TEST_F(SlowTerminal, SuspendingInTheMiddleOfAPictureDropsItsRest) {
     s_->set_read_rate(0);
 }
 
+// Ctrl-Z while the terminal takes nothing: the program cannot give the terminal back until
+// the terminal reads again, and the shell, which saw the rest of the job stop (the shell
+// script that started the program stops at once), may continue it meanwhile (fg). Continued
+// before it could stop, the program goes on with the terminal; it does not stop afterwards,
+// waiting for a continue that has already come.
+TEST(SuspendOnAStalledTerminal, ContinuedWhileGivingTheTerminalBackItGoesOn) {
+    SessionOptions o = sixel_terminal();
+    o.answers.kitty_keyboard = true;
+    PtySession s({TERMINAL_DRIVER, "actions", "--graphics=sixel"}, o);
+    auto first = s.report_line();
+    ASSERT_TRUE(first && first->rfind("screen ", 0) == 0);
+    ASSERT_TRUE(s.show_until([&] { return s.term().keyboard_flags() == 1; }));
+    s.set_read_rate(1);  // the terminal all but stops reading
+    s.send("m");         // a busy picture: many times what the terminal's buffer holds
+    ASSERT_TRUE(next_report(s, "frame "));
+    s.send("\x1b[122;5u");  // Ctrl-Z, as a key report
+    EXPECT_FALSE(s.wait_stopped(std::chrono::milliseconds(500)))
+        << "stopped without giving the terminal back";
+    kill(s.pid(), SIGCONT);
+    s.set_read_rate(0);
+    EXPECT_FALSE(s.wait_stopped(std::chrono::milliseconds(1000)))
+        << "stopped after the continue had come";
+    EXPECT_TRUE(s.show_until([&] { return s.term().alt_screen(); }));
+    EXPECT_TRUE(s.show_until([&] { return s.term().keyboard_flags() == 1; }));
+    s.send("\x1b[113;5u");  // Ctrl-Q
+    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_EQ(s.term().keyboard_flags(), 0);
+}
+
 // On a terminal too slow for the play, frames in between are left out, but not the last: it
 // is written before the text screen returns, though the terminal was busy when it came.
 TEST_F(SlowTerminal, LeavesFramesOutOfAPlayOnceButNotTheLast) {

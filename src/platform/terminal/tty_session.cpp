@@ -38,6 +38,8 @@ volatile sig_atomic_t g_writing = 0;
 volatile sig_atomic_t g_resized = 0;
 volatile sig_atomic_t g_resumed = 0;
 volatile sig_atomic_t g_suspending = 0;
+// A continue came while the terminal was being given back, before the stop.
+volatile sig_atomic_t g_continued_early = 0;
 volatile sig_atomic_t g_takeovers = 0;
 
 constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
@@ -89,8 +91,12 @@ void on_other_signal(int sig) {
         g_resized = 1;
         wake();
     } else if (sig == SIGTSTP) {
-        if (g_held) give_back();
+        // Giving the terminal back can take a while (a terminal that reads nothing holds the
+        // writes up), and a shell that saw the rest of the job stop may continue it meanwhile:
+        // that continue comes before the stop, and stopping after it would wait for ever.
         g_suspending = 1;
+        g_continued_early = 0;
+        if (g_held) give_back();
         struct sigaction dfl {};
         dfl.sa_handler = SIG_DFL;
         sigemptyset(&dfl.sa_mask);
@@ -100,15 +106,19 @@ void on_other_signal(int sig) {
         sigemptyset(&unblock);
         sigaddset(&unblock, SIGTSTP);
         sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
-        raise(SIGTSTP);  // stops here until SIGCONT
+        if (!g_continued_early) raise(SIGTSTP);  // stops here until SIGCONT
         sigprocmask(SIG_BLOCK, &unblock, nullptr);
         sigaction(SIGTSTP, &ours, nullptr);
         g_suspending = 0;
         if (g_held) take_again(true);
     } else if (sig == SIGCONT) {
-        // Stopped by something else than our own suspend: the shell may have changed the
-        // settings and drawn over the screen meanwhile.
-        if (g_held && !g_suspending) take_again(false);
+        if (g_suspending) {
+            g_continued_early = 1;
+        } else if (g_held) {
+            // Stopped by something else than our own suspend: the shell may have changed the
+            // settings and drawn over the screen meanwhile.
+            take_again(false);
+        }
     } else if (sig == SIGABRT) {
         if (g_held) give_back();
         g_held = 0;
