@@ -65,8 +65,9 @@ Error read_frame_chunk(Source& source, std::uint64_t offset, FrameChunk& frame) 
 }
 
 bool frame_chunk_at(Source& source, std::uint64_t offset) {
-    std::uint8_t bytes[kFrameHeaderSize];
-    return source.read(offset, sizeof bytes, bytes) && load_u16(bytes + 4) == kFrameType;
+    std::uint8_t scratch[kFrameHeaderSize];
+    const std::uint8_t* bytes = header_bytes(source, offset, kFrameHeaderSize, scratch);
+    return bytes != nullptr && load_u16(bytes + 4) == kFrameType;
 }
 
 Error read_subchunk(Source& source, const FrameChunk& frame, std::uint64_t offset,
@@ -94,8 +95,9 @@ namespace {
 // Walks from `offset` over chunks that are not frames until a frame chunk begins.
 Error skip_to_frame(Source& source, std::uint64_t offset, std::uint64_t& frame) {
     for (;;) {
-        std::uint8_t bytes[kChunkHeaderSize];
-        if (!source.read(offset, sizeof bytes, bytes)) return Error::too_short;
+        std::uint8_t scratch[kChunkHeaderSize];
+        const std::uint8_t* bytes = header_bytes(source, offset, kChunkHeaderSize, scratch);
+        if (bytes == nullptr) return Error::too_short;
         if (load_u16(bytes + 4) == kFrameType) {
             frame = offset;
             return Error::ok;
