@@ -194,6 +194,11 @@ void PtySession::set_non_blocking() {
     fcntl(slave_, F_SETFL, fcntl(slave_, F_GETFL) | O_NONBLOCK);
 }
 
+std::size_t PtySession::unread() const {
+    int n = 0;
+    return ioctl(master_, FIONREAD, &n) == 0 && n > 0 ? static_cast<std::size_t>(n) : 0;
+}
+
 void PtySession::set_read_rate(std::size_t bytes_per_second) {
     read_rate_ = bytes_per_second;
     read_credit_ = 0;

@@ -55,6 +55,8 @@ class PtySession {
     // From now on the terminal takes at most this many bytes a second of what the program
     // writes, as a slow terminal or line does (0: as fast as they come).
     void set_read_rate(std::size_t bytes_per_second);
+    // Bytes the program has written that the terminal has not read yet.
+    std::size_t unread() const;
     // Makes the program's reads and writes on the terminal non-blocking, as another program
     // sharing the terminal may (the flag belongs to the open terminal, not to one process).
     void set_non_blocking();

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "driver_frame.h"
@@ -543,6 +544,15 @@ TEST(SuspendOnAStalledTerminal, ContinuedWhileGivingTheTerminalBackItGoesOn) {
     s.set_read_rate(1);  // the terminal all but stops reading
     s.send("m");         // a busy picture: many times what the terminal's buffer holds
     ASSERT_TRUE(next_report(s, "frame "));
+    // Until the terminal's buffer is full: what the program writes waits there, unchanged.
+    std::size_t unread = 0;
+    for (int still = 0, i = 0; still < 5 && i < 500; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const std::size_t now = s.unread();
+        still = now == unread && now > 0 ? still + 1 : 0;
+        unread = now;
+    }
+    ASSERT_GT(unread, 0u);
     s.send("\x1b[122;5u");  // Ctrl-Z, as a key report
     EXPECT_FALSE(s.wait_stopped(std::chrono::milliseconds(500)))
         << "stopped without giving the terminal back";
