@@ -1,6 +1,7 @@
 // The program in a real xterm with sixel graphics (xterm -ti vt340) under a private X
 // server: an FLI played once shows its frames, the main screen comes back as it was before
-// the play, and after the program the shell's screen is as it was before it.
+// the play, and after the program the shell's screen is as it was before it; Ctrl-Z and fg
+// from an interactive shell, straight and inside tmux.
 // Screenshots are kept in xterm-screenshots/ of the test's directory.
 
 #include <gtest/gtest.h>
@@ -144,6 +145,93 @@ TEST(ZoetixInXterm, PlaysAnFliOnceWithEveryFrameAndLeavesBothScreensIntact) {
     EXPECT_EQ(xterm.wait(10s), 0);
 #endif
 }
+
+// Ctrl-Z and fg in an interactive shell in xterm -ti vt340, straight and inside tmux: the
+// shell gets the terminal with plain keys, fg draws the program's screen again, and Esc still
+// ends it. (The program runs from a shell script, as the shell's job: Ctrl-Z stops the script
+// at once, and the shell may continue the job before the program has finished giving the
+// terminal back.)
+class ZoetixInXtermJobs : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ZoetixInXtermJobs, CtrlZGivesTheShellTheTerminalAndFgTakesItAgain) {
+#ifndef ZOETIX_PROGRAM
+    GTEST_SKIP() << "the program is not built";
+#else
+    const bool in_tmux = GetParam();
+    if (!have("xterm")) GTEST_SKIP() << "xterm is not installed (Debian: xterm)";
+    if (!have("xdotool")) GTEST_SKIP() << "xdotool is not installed (Debian: xdotool)";
+    if (!have("bash")) GTEST_SKIP() << "bash is not installed (Debian: bash)";
+    if (in_tmux && !have("tmux")) GTEST_SKIP() << "tmux is not installed (Debian: tmux)";
+    std::string why;
+    std::unique_ptr<XSession> x = XSession::start(why);
+    if (!x) GTEST_SKIP() << why << " (Debian: xvfb)";
+
+    TempDir dir;
+    ASSERT_TRUE(flicwriter::save(flicwriter::write_file(once_animation()),
+                                 dir.file("films/ONCE.FLI").c_str()));
+    const std::string status = dir.path() + "/status", shell_said = dir.path() + "/said";
+    const std::string run = dir.file("z.sh", std::string(ZOETIX_PROGRAM) + " '" + dir.path() +
+                                                 "/films'; echo \"status $?\" >'" + status + "'\n");
+    const std::string rc = dir.file(
+        "rc", "unset HISTFILE; PS1='$ '; cd '" + dir.path() + "'; alias z=\"sh '" + run + "'\"\n");
+    const std::string shell = "bash --noprofile --rcfile '" + rc + "' -i";
+    std::vector<std::string> command = {"xterm", "-ti", "vt340", "-geometry", "80x25", "-e"};
+    if (in_tmux) {
+        command.insert(command.end(), {"tmux", "-S", dir.path() + "/tmux.sock", "-f", "/dev/null",
+                                       "new-session", shell});
+    } else {
+        command.insert(command.end(), {"sh", "-c", shell});
+    }
+    ChildProcess xterm(command, {x->display_env(), "LC_ALL=C.UTF-8", "TERM=xterm-256color"});
+    ASSERT_TRUE(xterm.started());
+    const std::optional<unsigned long> window = x->window_of(xterm.pid(), 10s);
+    ASSERT_TRUE(window) << "no xterm window";
+    ASSERT_TRUE(x->send_keys(*window, {"shift"}));
+    const std::optional<Screenshot> before = steady_screenshot(*x, *window, 10s);
+    ASSERT_TRUE(before);
+
+    ASSERT_TRUE(x->send_keys(*window, {"z", "Return"}));
+    // The program's screen, once drawn and holding still.
+    std::optional<Screenshot> screen;
+    for (const auto deadline = std::chrono::steady_clock::now() + 10s;
+         std::chrono::steady_clock::now() < deadline;) {
+        screen = steady_screenshot(*x, *window, 10s);
+        ASSERT_TRUE(screen);
+        if (count_colour(*screen, 0) < screen->width * screen->height &&
+            screen->pixels != before->pixels) {
+            break;
+        }
+    }
+    ASSERT_NE(screen->pixels, before->pixels) << "the program did not start";
+
+    // Suspended: the shell reads plain keys and runs a command.
+    ASSERT_TRUE(x->send_keys(*window, {"ctrl+z"}));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(x->send_keys(*window, {"e", "c", "h", "o", "space", "4", "2", "space", "greater",
+                                       "space", "s", "a", "i", "d", "Return"}));
+    EXPECT_TRUE(wait_for(shell_said, "42", 10s)) << "the shell did not get the terminal";
+    EXPECT_EQ(read_all(status), "") << "the program ended instead of stopping";
+
+    // fg: the program's screen is drawn again, and Esc ends it.
+    ASSERT_TRUE(x->send_keys(*window, {"f", "g", "Return"}));
+    bool again = false;
+    for (const auto deadline = std::chrono::steady_clock::now() + 10s;
+         !again && std::chrono::steady_clock::now() < deadline;) {
+        const std::optional<Screenshot> s = steady_screenshot(*x, *window, 10s);
+        again = s && s->pixels == screen->pixels;
+    }
+    EXPECT_TRUE(again) << "the program's screen is not drawn again";
+    ASSERT_TRUE(x->send_keys(*window, {"Escape"}));
+    EXPECT_TRUE(wait_for(status, "status", 10s)) << "the program did not end";
+    EXPECT_EQ(read_all(status), "status 0\n");
+    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(x->send_keys(*window, {"e", "x", "i", "t", "Return"}));
+    EXPECT_EQ(xterm.wait(10s), 0);
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Shells, ZoetixInXtermJobs, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "in_tmux" : "straight"; });
 
 }  // namespace
 }  // namespace zoetix::testing
