@@ -9,6 +9,7 @@
 // Options: --graphics=sixel|kitty|blocks, --probe-timeout=MS (default 10 s here, so that
 // a loaded machine never misses the fake terminal's answers).
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -246,6 +247,13 @@ bool act(platform::Platform& m, int key, unsigned& step) {
             throw dos::ProgramExit{1};
         case 'e':
             throw std::runtime_error("a failure deep in the program");
+        case 'c': {
+            // A real fault: a write to a page that may not be written (no sanitizer sees it
+            // before the processor does).
+            void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            *static_cast<volatile char*>(page) = 1;
+            return true;
+        }
         case 17:
             return false;
         default:
