@@ -200,6 +200,14 @@ void play_busy(platform::Platform& m) {
            std::to_string(m.now_ms() - start) + " ms");
 }
 
+// Calls itself until the stack runs out: a crash with no stack left to handle it on.
+int overflow_the_stack(int depth) {
+    volatile char frame[4096];
+    frame[0] = static_cast<char>(depth);
+    if (depth > (1 << 30)) return frame[0];  // far beyond any stack
+    return overflow_the_stack(depth + 1) + frame[0];
+}
+
 // What a key does in the actions scenario; false ends the run.
 bool act(platform::Platform& m, int key, unsigned& step) {
     switch (key) {
@@ -254,6 +262,8 @@ bool act(platform::Platform& m, int key, unsigned& step) {
             *static_cast<volatile char*>(page) = 1;
             return true;
         }
+        case 's':
+            return overflow_the_stack(0) != 0;
         case 17:
             return false;
         default:

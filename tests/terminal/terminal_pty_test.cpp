@@ -525,7 +525,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EndingSignal{"SIGSEGV", SIGSEGV, ""}, EndingSignal{"SIGBUS", SIGBUS, ""},
                       EndingSignal{"SIGFPE", SIGFPE, ""}, EndingSignal{"SIGILL", SIGILL, ""},
                       EndingSignal{"SIGABRT", SIGABRT, ""},
-                      EndingSignal{"AFaultInTheProgram", 0, "c"}),
+                      EndingSignal{"AFaultInTheProgram", 0, "c"},
+                      EndingSignal{"AStackOverflow", 0, "s"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Where the sanitizers report a crash, they still do, after the terminal is given back.

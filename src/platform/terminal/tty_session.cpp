@@ -55,6 +55,9 @@ struct sigaction g_previous_end[std::size(kEndSignals)];
 struct sigaction g_previous_other[std::size(kOtherSignals)];
 struct sigaction g_previous_fatal[std::size(kFatalSignals)];
 struct sigaction g_previous_crash[std::size(kCrashSignals)];
+// A stack that overflowed leaves none to handle the crash on: the handlers have their own.
+alignas(16) char g_crash_stack[64 * 1024];
+bool g_crash_stack_ours = false;
 
 void copy_sequence(char* dst, std::size_t& dst_size, const std::string& src) {
     dst_size = src.size() < kMaxSequence ? src.size() : kMaxSequence;
@@ -181,7 +184,7 @@ void install(int sig, void (*handler)(int), struct sigaction* previous) {
 void install_crash(int sig, struct sigaction* previous) {
     struct sigaction sa {};
     sa.sa_sigaction = on_crash_signal;
-    sa.sa_flags = SA_SIGINFO;
+    sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
     install(sig, sa, previous);
 }
 
@@ -268,6 +271,14 @@ bool take(int in_fd, int out_fd, const std::string& enter, const std::string& le
                 sigaction(kFatalSignals[i], &g_previous_fatal[i], nullptr);
             }
         }
+        // One set up already (a sanitizer's) is kept.
+        stack_t current{};
+        if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) != 0) {
+            stack_t ours{};
+            ours.ss_sp = g_crash_stack;
+            ours.ss_size = sizeof g_crash_stack;
+            g_crash_stack_ours = sigaltstack(&ours, nullptr) == 0;
+        }
         for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) {
             install_crash(kCrashSignals[i], &g_previous_crash[i]);
         }
@@ -327,6 +338,12 @@ void release() {
     }
     for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) {
         sigaction(kCrashSignals[i], &g_previous_crash[i], nullptr);
+    }
+    if (g_crash_stack_ours) {
+        stack_t off{};
+        off.ss_flags = SS_DISABLE;
+        sigaltstack(&off, nullptr);
+        g_crash_stack_ours = false;
     }
 }
 
