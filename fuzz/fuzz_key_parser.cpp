@@ -3,8 +3,8 @@
 // - it never holds more than its longest sequence;
 // - every key it gives is one the PC keyboard can give;
 // - it gives the same keys, replies and signals whatever the split of the bytes into reads
-//   (a read never ends just after an ESC here: an ESC alone at the end of a read is the Esc
-//   key, by design);
+//   (but for a read that leaves an ESC held alone: that is the Esc key, by design, and such
+//   a read takes the next byte too here);
 // - at the Esc time-out it holds nothing but what can still be a kitty graphics reply while
 //   replies are expected, and nothing at all once they are not.
 //
@@ -129,9 +129,18 @@ Parsed parse(std::uint8_t settings, std::uint8_t seed, std::string_view input) {
             state = state * 1103515245u + 12345u;
             length = std::min<std::size_t>(length, 1 + (state >> 16) % 24);
         }
-        while (at + length < input.size() && input[at + length - 1] == '\x1b') ++length;
+        // A read that would leave its last byte, an ESC, held alone takes the next byte too.
+        KeyParser trial = p;
         KeyParser::Output out;
-        p.feed(input.data() + at, length, out);
+        for (;;) {
+            trial = p;
+            out = {};
+            trial.feed(input.data() + at, length, out);
+            const bool esc_alone = input[at + length - 1] == '\x1b' && trial.held_size() == 1;
+            if (!esc_alone || at + length == input.size()) break;
+            ++length;
+        }
+        p = trial;
         parsed.take(out);
         at += length;
         require(p.held_size() <= KeyParser::kLongestSequence);
