@@ -196,6 +196,25 @@ TEST(TerminalKeys, AnEscapeSequenceThatNeverEndsIsDroppedAndTheKeysAfterItCome) 
     EXPECT_EQ(s.wait_exit(), 0);
 }
 
+// A terminal that does not answer the start's queries in time (a slow link, no DA1): its
+// replies are still expected for a while, and in that time Alt-_ (ESC _, which also begins
+// an APC string) and the keys after it come as they are typed.
+TEST(TerminalKeys, AltUnderscoreWhileRepliesAreExpectedHoldsNoKeys) {
+    SessionOptions o = truecolor_terminal();
+    o.answers.da1.clear();
+    PtySession s(driver("keys", {"--probe-timeout=150"}), o);
+    ASSERT_EQ(s.report_line(), "ready");
+    s.send("\x1b_");
+    EXPECT_EQ(s.report_line(), "key " + std::to_string(0x82 << 8)) << "Alt-_";
+    s.send("\x1b");
+    EXPECT_EQ(s.report_line(), "key 27") << "an Esc after it";
+    s.send("j");
+    EXPECT_EQ(s.report_line(), "key 106");
+    s.send("\x11");
+    EXPECT_EQ(s.report_line(), "key 17");
+    EXPECT_EQ(s.wait_exit(), 0);
+}
+
 class TerminalScreen : public ::testing::TestWithParam<bool> {};
 
 TEST_P(TerminalScreen, ShowsCp437CharactersColoursAndBlinkAsTheCellsHoldThem) {
