@@ -18,6 +18,7 @@
 #include "platform/machine/cp437.h"
 #include "platform/platform.h"
 #include "platform/terminal/terminal_backend.h"
+#include "playback/player_errors.h"
 #ifdef ZOETIX_HAVE_SDL
 #include "platform/sdl/sdl_backend.h"
 #endif
@@ -81,6 +82,7 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<platform::Backend> backend;
     if (options.display == "headless") {
         backend = make_headless();
+        zoetix::set_player_errors_to_stderr(true);
     } else if (options.display == "terminal") {
         backend = make_terminal(options);
     } else if (options.display == "sdl") {

@@ -5,6 +5,7 @@
 #include "platform/dos/dos.h"
 #include "playback/fli_player.h"
 #include "playback/flic_reader.h"
+#include "playback/player_errors.h"
 #include "playback/single_play.h"
 
 namespace zoetix {
@@ -20,7 +21,7 @@ int play_fli(const char* g, Times times) {
     }
     int errr = times == Times::looping ? fli_play(g) : fli_until(g, -1, fli_until_finished);
     dos::dos_set_vmode(ivmode);
-    if (errr < 0) dos::puts(fli_error_message(errr));
+    if (errr < 0) show_fli_error(g, errr);
     return errr;
 }
 

@@ -2,6 +2,7 @@
 #include "playback/fli_player.h"
 #include "playback/flic_reader.h"
 #include "playback/playback.h"
+#include "playback/player_errors.h"
 #include "playback/single_play.h"
 #include "state/state.h"
 
@@ -28,6 +29,7 @@ int play_all_files(Times times) {
         return 0;
     }
     int errb = 0;
+    const char* errb_name = "";
     for (int lcv = 1; lcv <= count2 - 1; ++lcv) {
         const char* name = flilist[lcv];
         char c = player_letter(name);
@@ -36,10 +38,11 @@ int play_all_files(Times times) {
         } else if (c == 'I') {
             errb =
                 times == Times::looping ? fli_play(name) : fli_until(name, -1, fli_until_finished);
+            errb_name = name;
         }
     }
     dos::dos_set_vmode(ivmode);
-    if (errb < 0) dos::puts(fli_error_message(errb));
+    if (errb < 0) show_fli_error(errb_name, errb);
     cleartags();
     return errb;
 }

@@ -236,6 +236,11 @@ class HeadlessProgram : public testing::Test {
     // Starts the program with its standard input from a pipe; returns the pipe's write end.
     int start(const flicwriter::File& file, rlim_t address_space = RLIM_INFINITY) {
         EXPECT_TRUE(flicwriter::save(flicwriter::write_file(file), dir_.path("ANIM.FLC").c_str()));
+        return run(address_space);
+    }
+    // Starts the program on the directory as it is; standard error goes to stderr_path_ when
+    // it is set.
+    int run(rlim_t address_space = RLIM_INFINITY) {
         int fds[2];
         EXPECT_EQ(pipe(fds), 0);
         std::signal(SIGPIPE, SIG_IGN);  // a program that ended early fails its test, not all
@@ -249,6 +254,10 @@ class HeadlessProgram : public testing::Test {
             const int null = open("/dev/null", O_WRONLY);
             dup2(null, 1);
             dup2(null, 2);
+            if (!stderr_path_.empty()) {
+                const int err = open(stderr_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                dup2(err, 2);
+            }
             const rlimit limit{address_space, address_space};
             setrlimit(RLIMIT_AS, &limit);
             execl(program.c_str(), program.c_str(), "--display=headless", dir.c_str(),
@@ -279,6 +288,7 @@ class HeadlessProgram : public testing::Test {
     }
 
     zoetix::testing::TempDir dir_;
+    std::string stderr_path_;
     pid_t pid_ = -1;
 };
 
@@ -314,6 +324,23 @@ TEST_F(HeadlessProgram, ALoopingPlayRunsInTheSameMemoryUntilTheIdleLimit) {
     ASSERT_NE(status, -1);
     ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A script cannot see the screen: why a play stopped is on standard error too.
+TEST_F(HeadlessProgram, TheFliPlayersErrorIsOnStandardErrorToo) {
+    dir_.file("CUT.FLI", "not an animation");
+    zoetix::testing::TempDir out;
+    stderr_path_ = out.path("stderr");
+    const int keys = run();
+    ASSERT_EQ(write(keys, "\r", 1), 1);  // plays the file
+    close(keys);
+    const int status = status_within(10);
+    ASSERT_NE(status, -1);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::ifstream in(stderr_path_);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(text, "zoetix: CUT.FLI: Not correct type of file\n");
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 // Console fonts: both PSF versions, compressed or not, through the unicode table to the
 // PC's code page; the errors that name the option; the fonts the system has.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <future>
 
 #include "platform/sdl/console_font.h"
 #include "platform/sdl/psf_font.h"
@@ -172,6 +177,78 @@ TEST(ConsoleFont, AFontThatCannotBeReadNamesTheOption) {
     EXPECT_FALSE(load_console_font(junk, error));
     EXPECT_NE(error.find("--font="), std::string::npos);
     EXPECT_EQ(error.find('\n'), std::string::npos);
+}
+
+// Runs read on its own thread; a read still waiting after a while is a failure, and a
+// writer opened on each FIFO of fifos lets it go so that the test ends.
+template <typename Read>
+auto without_waiting(Read read, const std::vector<std::string>& fifos) {
+    auto result = std::async(std::launch::async, read);
+    if (result.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ADD_FAILURE() << "the read waits on a file that is not a plain file";
+        for (const auto& f : fifos) {
+            int fd = ::open(f.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+        }
+    }
+    return result.get();
+}
+
+TEST(PsfFont, OnlyAPlainFileIsReadAndAnythingElseIsRefusedWithWhatItIs) {
+    TempDir dir;
+    dir.fifo("fifo.psf.gz");
+    dir.socket("socket.psf");
+    dir.dir("dir.psf");
+    struct Case {
+        std::string path;
+        const char* kind;
+    } cases[] = {
+        {dir.path("fifo.psf.gz"), "a FIFO"},
+        {dir.path("socket.psf"), "a socket"},
+        {dir.path("dir.psf"), "a directory"},
+        {"/dev/zero", "a device"},
+    };
+    for (const auto& c : cases) {
+        std::string problem;
+        auto font = without_waiting([&] { return read_psf_file(c.path, problem); },
+                                    {dir.path("fifo.psf.gz")});
+        EXPECT_FALSE(font) << c.path;
+        EXPECT_NE(problem.find(c.kind), std::string::npos) << c.path << ": " << problem;
+    }
+    // Named with --font, the error says so on one line.
+    std::string error;
+    auto font = without_waiting([&] { return load_console_font(dir.path("fifo.psf.gz"), error); },
+                                {dir.path("fifo.psf.gz")});
+    EXPECT_FALSE(font);
+    EXPECT_EQ(error, "--font=" + dir.path("fifo.psf.gz") + ": not a plain file: it is a FIFO");
+}
+
+// FIFOs under every name the search opens first; the search passes them by and takes the
+// plain font after them.
+TEST(ConsoleFont, TheSearchPassesByWhatIsNotAPlainFile) {
+    TempDir dir;
+    std::vector<std::string> fifos;
+    for (const char* name : {"default8x16.psfu.gz", "default8x16.psf.gz", "default8x16.psf",
+                             "Lat15-VGA16.psf.gz", "Uni2-VGA16.psf.gz"}) {
+        dir.fifo(name);
+        fifos.push_back(dir.path(name));
+    }
+    dir.dir("Uni1-VGA16.psf.gz");
+    auto font_bytes = psf2(256, {});
+    write_gz(dir, "Zz-VGA16.psf.gz", font_bytes);
+    const char* before = std::getenv("ZOETIX_FONT_PATH");
+    const std::string saved = before ? before : "";
+    setenv("ZOETIX_FONT_PATH", dir.path().c_str(), 1);
+    std::string error;
+    auto font = without_waiting([&] { return load_console_font("", error); }, fifos);
+    if (before) {
+        setenv("ZOETIX_FONT_PATH", saved.c_str(), 1);
+    } else {
+        unsetenv("ZOETIX_FONT_PATH");
+    }
+    ASSERT_TRUE(font) << error;
+    // Glyph g of the plain font has every row g: the search took it, not the built-in font.
+    EXPECT_EQ(font->row('A', 0), 0x82u) << "bit x is pixel x of the row 0x41";
 }
 
 TEST(ConsoleFont, TheSystemFontHasTheCodePagesBlocksAndBoxes) {

@@ -88,6 +88,42 @@ TEST_F(ZoetixMainScreenTest, WithNoConsoleFontTheBuiltInFontDrawsTheScreen) {
     EXPECT_EQ(zoetix_->wait(10s), 0);
 }
 
+// FIFOs under the names the font search opens first (nobody writes to them): the window
+// opens all the same, with the program's own font.
+TEST_F(ZoetixMainScreenTest, AFifoInTheFontDirectoryIsPassedBy) {
+    TempDir fonts;
+    for (const char* name : {"default8x16.psf", "default8x16.psf.gz", "Lat15-VGA16.psf.gz"}) {
+        fonts.fifo(name);
+    }
+    RunResult want = expected_after({});
+    unsigned long window = start_zoetix({"ZOETIX_FONT_PATH=" + fonts.path()});
+    ASSERT_NE(window, 0u) << "the window did not open beside the FIFOs";
+    font_ = platform::sdl::builtin_font();
+    auto found = wait_for_screen(window, want.screen);
+    EXPECT_TRUE(found.empty()) << describe(found);
+    ASSERT_TRUE(x_->send_keys(window, {"Escape"}));
+    EXPECT_EQ(zoetix_->wait(10s), 0);
+}
+
+// --font naming a FIFO (or a directory) ends at once with its reason on one line.
+TEST_F(ZoetixMainScreenTest, AFontThatIsNotAPlainFileEndsWithItsReason) {
+    TempDir fonts;
+    fonts.fifo("font.psf");
+    fonts.dir("dir.psf");
+    for (const auto& [name, kind] : {std::pair{"font.psf", "a FIFO"}, {"dir.psf", "a directory"}}) {
+        std::string err = fonts.path("stderr");
+        ChildProcess z({kZoetix, "--display=sdl", "--font=" + fonts.path(name), dir_.path()},
+                       {x_->display_env(), "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"},
+                       err);
+        EXPECT_EQ(z.wait(10s), 2) << name;
+        std::ifstream in(err);
+        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+        EXPECT_NE(text.find("--font=" + fonts.path(name)), std::string::npos) << text;
+        EXPECT_NE(text.find(kind), std::string::npos) << text;
+    }
+}
+
 }  // namespace
 }  // namespace zoetix::testing
 

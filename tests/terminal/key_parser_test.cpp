@@ -308,7 +308,7 @@ TEST(KeyParser, AReplyStringThatNeverEndsIsDroppedToItsEnd) {
     const std::string chunk(4096, 'A');
     for (int i = 0; i < 64; ++i) {
         p.feed(chunk.data(), chunk.size(), out);
-        EXPECT_LE(p.held_size(), KeyParser::kLongestReply);
+        EXPECT_LE(p.held_size(), KeyParser::kLongestSequence);
     }
     const std::string end = "A\x1b";
     p.feed(end.data(), end.size(), out);
@@ -316,6 +316,84 @@ TEST(KeyParser, AReplyStringThatNeverEndsIsDroppedToItsEnd) {
     p.feed(rest.data(), rest.size(), out);
     EXPECT_TRUE(out.replies.empty());
     EXPECT_EQ(out.keys, std::vector<Key>{character('b')});
+}
+
+struct ReplyCase {
+    const char* name;
+    std::string bytes;
+    bool time_out;
+    std::vector<Key> keys;
+    bool held;  // bytes are still held as a reply on its way
+};
+
+// Where the terminal sends Esc for Alt, Alt-_ is ESC _, which also begins an APC string. While
+// replies are expected, only what can still be a reply (a kitty graphics reply begins
+// ESC _ G) is held as one; anything else is keys, at once or at the Esc time-out.
+TEST(KeyParser, WhileRepliesAreExpectedOnlyWhatCanBeAReplyIsHeld) {
+    const Key alt_underscore = extended(0x82);
+    const std::vector<ReplyCase> cases = {
+        {"ESC _ waits for what comes next", "\x1b_", false, {}, true},
+        {"ESC _ alone at the time-out is Alt-_", "\x1b_", true, {alt_underscore}, false},
+        {"keys after Alt-_ come at once",
+         "\x1b_jk",
+         false,
+         {alt_underscore, character('j'), character('k')},
+         false},
+        {"an Esc after Alt-_ is an Esc at the time-out",
+         "\x1b_\x1b",
+         true,
+         {alt_underscore, character(27)},
+         false},
+        {"Alt-_ twice", "\x1b_\x1b_", true, {alt_underscore, alt_underscore}, false},
+        {"Alt-_ and Shift-G waits for what comes next", "\x1b_G", true, {}, true},
+        {"Alt-_, G and a control byte",
+         "\x1b_G\r",
+         false,
+         {alt_underscore, character('G'), character(13)},
+         false},
+        {"control data broken off by a space",
+         "\x1b_Gi=31 x",
+         false,
+         {alt_underscore, character('G'), character('i'), character('='), character('3'),
+          character('1'), character(' '), character('x')},
+         false},
+        {"a message broken off by a control byte",
+         "\x1b_Gi=31;OK\tz",
+         false,
+         {alt_underscore, character('G'), character('i'), character('='), character('3'),
+          character('1'), character(';'), character('O'), character('K'), character(9),
+          character('z')},
+         false},
+        {"ESC inside a reply that is no ST",
+         "\x1b_Gi=31;OK\x1bq",
+         false,
+         {alt_underscore, character('G'), character('i'), character('='), character('3'),
+          character('1'), character(';'), character('O'), character('K'), extended(0x10)},
+         false},
+        {"a reply cut short waits past the time-out", "\x1b_Gi=31;OK", true, {}, true},
+        {"a reply cut before its ST's backslash waits", "\x1b_Gi=31;OK\x1b", true, {}, true},
+        {"a reply ended by BEL, then a key", "\x1b_Gi=31;OK\aq", false, {character('q')}, false},
+        {"a reply with an error message, then a key",
+         "\x1b_Gi=31;ENOENT:No such file\x1b\\q",
+         false,
+         {character('q')},
+         false},
+    };
+    for (const ReplyCase& c : cases) {
+        KeyParser p;
+        p.set_expecting_replies(true);
+        EXPECT_EQ(parse(p, c.bytes, c.time_out), c.keys) << c.name;
+        EXPECT_EQ(p.pending(), c.held) << c.name;
+    }
+    // Once replies are no longer expected, what was held is keys at the time-out.
+    KeyParser p;
+    p.set_expecting_replies(true);
+    EXPECT_TRUE(parse(p, "\x1b_Gi", true).empty());
+    p.set_expecting_replies(false);
+    KeyParser::Output out;
+    p.flush(out);
+    EXPECT_EQ(out.keys, (std::vector<Key>{alt_underscore, character('G'), character('i')}));
+    EXPECT_FALSE(p.pending());
 }
 
 TEST(KeyParser, TheKittyKeyboardAnswerIsAReply) {

@@ -43,6 +43,7 @@ void write_all(int fd, const std::string& s) {
         signal(SIGTTOU, SIG_IGN);
         tcsetpgrp(slave, getpid());
         signal(SIGTTOU, SIG_DFL);
+        for (int sig : o.ignored_signals) signal(sig, SIG_IGN);
         dup2(slave, 0);
         dup2(slave, 1);
         if (o.stderr_on_terminal) dup2(slave, 2);
@@ -78,7 +79,8 @@ void write_all(int fd, const std::string& s) {
             write_all(status_w, "S\n");
         } else {
             int code = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-            write_all(status_w, "X " + std::to_string(code) + "\n");
+            int sig = WIFSIGNALED(st) ? WTERMSIG(st) : 0;
+            write_all(status_w, "X " + std::to_string(code) + " " + std::to_string(sig) + "\n");
             _exit(0);
         }
     }
@@ -252,7 +254,10 @@ bool PtySession::pump(int ms) {
     while ((nl = status_buf_.find('\n')) != std::string::npos) {
         std::string line = status_buf_.substr(0, nl);
         status_buf_.erase(0, nl + 1);
-        if (line.rfind("X ", 0) == 0) exit_status_ = std::stoi(line.substr(2));
+        if (line.rfind("X ", 0) == 0) {
+            exit_status_ = std::stoi(line.substr(2));
+            end_signal_ = std::stoi(line.substr(line.rfind(' ') + 1));
+        }
         status_lines_.push_back(line);
     }
     return any;

@@ -25,6 +25,7 @@ struct SessionOptions {
     std::string locale = "C.UTF-8";          // LC_ALL for the program
     bool report_argument = true;             // the report descriptor's number as the last argument
     bool ignore_hangup = false;              // started with SIGHUP ignored, as nohup starts it
+    std::vector<int> ignored_signals;        // more signals the program starts with ignored
     bool stderr_on_terminal = false;         // standard error is the terminal too
     TerminalAnswers answers;                 // what the terminal answers to the program's queries
 };
@@ -68,6 +69,8 @@ class PtySession {
     bool wait_stopped(std::chrono::milliseconds timeout = kTimeout);
     // The exit status (128 + signal for a signal), or nullopt on time-out.
     std::optional<int> wait_exit(std::chrono::milliseconds timeout = kTimeout);
+    // The signal that ended the program, once it has ended; 0 when it exited.
+    int end_signal() const { return end_signal_; }
     // Everything the program wrote so far.
     const std::string& output() const { return output_; }
 
@@ -86,6 +89,7 @@ class PtySession {
     std::string output_, report_buf_, status_buf_;
     std::vector<std::string> status_lines_;
     std::optional<int> exit_status_;
+    int end_signal_ = 0;
     std::size_t read_rate_ = 0;
     double read_credit_ = 0;  // bytes that may be read now
     std::chrono::steady_clock::time_point credit_time_;

@@ -9,6 +9,7 @@
 // Options: --graphics=sixel|kitty|blocks, --probe-timeout=MS (default 10 s here, so that
 // a loaded machine never misses the fake terminal's answers).
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -199,6 +200,14 @@ void play_busy(platform::Platform& m) {
            std::to_string(m.now_ms() - start) + " ms");
 }
 
+// Calls itself until the stack runs out: a crash with no stack left to handle it on.
+int overflow_the_stack(int depth) {
+    volatile char frame[4096];
+    frame[0] = static_cast<char>(depth);
+    if (depth > (1 << 30)) return frame[0];  // far beyond any stack
+    return overflow_the_stack(depth + 1) + frame[0];
+}
+
 // What a key does in the actions scenario; false ends the run.
 bool act(platform::Platform& m, int key, unsigned& step) {
     switch (key) {
@@ -246,6 +255,15 @@ bool act(platform::Platform& m, int key, unsigned& step) {
             throw dos::ProgramExit{1};
         case 'e':
             throw std::runtime_error("a failure deep in the program");
+        case 'c': {
+            // A real fault: a write to a page that may not be written (no sanitizer sees it
+            // before the processor does).
+            void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            *static_cast<volatile char*>(page) = 1;
+            return true;
+        }
+        case 's':
+            return overflow_the_stack(0) != 0;
         case 17:
             return false;
         default:

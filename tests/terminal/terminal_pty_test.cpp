@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,25 @@ TEST(TerminalKeys, AnEscapeSequenceThatNeverEndsIsDroppedAndTheKeysAfterItCome) 
     EXPECT_TRUE(s.send("\x1b[" + std::string(8 << 20, '1'))) << "the program stays deaf";
     s.send("~a");
     EXPECT_EQ(s.report_line(), "key 97");
+    s.send("\x11");
+    EXPECT_EQ(s.report_line(), "key 17");
+    EXPECT_EQ(s.wait_exit(), 0);
+}
+
+// A terminal that does not answer the start's queries in time (a slow link, no DA1): its
+// replies are still expected for a while, and in that time Alt-_ (ESC _, which also begins
+// an APC string) and the keys after it come as they are typed.
+TEST(TerminalKeys, AltUnderscoreWhileRepliesAreExpectedHoldsNoKeys) {
+    SessionOptions o = truecolor_terminal();
+    o.answers.da1.clear();
+    PtySession s(driver("keys", {"--probe-timeout=150"}), o);
+    ASSERT_EQ(s.report_line(), "ready");
+    s.send("\x1b_");
+    EXPECT_EQ(s.report_line(), "key " + std::to_string(0x82 << 8)) << "Alt-_";
+    s.send("\x1b");
+    EXPECT_EQ(s.report_line(), "key 27") << "an Esc after it";
+    s.send("j");
+    EXPECT_EQ(s.report_line(), "key 106");
     s.send("\x11");
     EXPECT_EQ(s.report_line(), "key 17");
     EXPECT_EQ(s.wait_exit(), 0);
@@ -471,6 +491,91 @@ INSTANTIATE_TEST_SUITE_P(
                       WayOut{"CtrlBackslashReport", "\x1b[92;5u", 0, 128 + SIGQUIT},
                       WayOut{"SIGABRT", "", SIGABRT, 128 + 6}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct EndingSignal {
+    const char* name;
+    int signal;       // sent to the program, or
+    std::string key;  // a key of the actions scenario that brings it about
+};
+
+void PrintTo(const EndingSignal& e, std::ostream* os) {
+    *os << e.name;
+}
+
+// The program with the sanitizers' own handlers of a crash off (where it is built with them),
+// so that it ends as a program built without them does.
+SessionOptions without_sanitizer_handlers(SessionOptions o) {
+    const std::string off = "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0";
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+        const char* set = std::getenv(name);
+        o.env[name] = set && *set ? std::string(set) + ":" + off : off;
+    }
+    return o;
+}
+
+class TerminalEndingSignal : public ::testing::TestWithParam<EndingSignal> {};
+
+// Signals the program has no use for and crashes: the terminal is given back, keyboard mode
+// included, and the program ends by the signal itself.
+TEST_P(TerminalEndingSignal, GivesTheTerminalBackAndEndsByTheSignal) {
+    const EndingSignal& e = GetParam();
+    PtySession s(driver("actions"), without_sanitizer_handlers(kitty_keyboard_terminal()));
+    start_actions(s);
+    ASSERT_TRUE(s.show_until([&] { return s.term().alt_screen(); }));
+    ASSERT_TRUE(s.show_until([&] { return s.term().keyboard_flags() == 1; }));
+    ASSERT_FALSE(s.term().cursor_visible());
+    expect_raw(s.settings());
+    if (e.signal != 0) kill(s.pid(), e.signal);
+    if (!e.key.empty()) s.send(e.key);
+    const int sig = e.signal != 0 ? e.signal : SIGSEGV;
+    EXPECT_EQ(s.wait_exit(), 128 + sig);
+    EXPECT_EQ(s.end_signal(), sig);
+    expect_given_back(s);
+    EXPECT_EQ(s.term().keyboard_flags(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, TerminalEndingSignal,
+    ::testing::Values(EndingSignal{"SIGUSR1", SIGUSR1, ""}, EndingSignal{"SIGUSR2", SIGUSR2, ""},
+                      EndingSignal{"SIGALRM", SIGALRM, ""},
+                      EndingSignal{"SIGVTALRM", SIGVTALRM, ""},
+                      EndingSignal{"SIGPROF", SIGPROF, ""}, EndingSignal{"SIGXCPU", SIGXCPU, ""},
+                      EndingSignal{"SIGXFSZ", SIGXFSZ, ""}, EndingSignal{"SIGPIPE", SIGPIPE, ""},
+                      EndingSignal{"SIGSEGV", SIGSEGV, ""}, EndingSignal{"SIGBUS", SIGBUS, ""},
+                      EndingSignal{"SIGFPE", SIGFPE, ""}, EndingSignal{"SIGILL", SIGILL, ""},
+                      EndingSignal{"SIGABRT", SIGABRT, ""},
+                      EndingSignal{"AFaultInTheProgram", 0, "c"},
+                      EndingSignal{"AStackOverflow", 0, "s"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Where the sanitizers report a crash, they still do, after the terminal is given back.
+TEST(TerminalCrash, ASanitizersReportStillComesAfterTheTerminalIsGivenBack) {
+    PtySession s(driver("actions"), kitty_keyboard_terminal());
+    start_actions(s);
+    ASSERT_TRUE(s.show_until([&] { return s.term().keyboard_flags() == 1; }));
+    s.send("c");
+    const auto status = s.wait_exit();
+    ASSERT_TRUE(status);
+    EXPECT_NE(*status, 0);
+    expect_given_back(s);
+    EXPECT_EQ(s.term().keyboard_flags(), 0);
+}
+
+// A signal the program was started ignoring (SIGPIPE, as some shells and services start it)
+// stays ignored, and the program goes on.
+TEST(TerminalIgnoredSignal, StaysIgnored) {
+    SessionOptions o = kitty_keyboard_terminal();
+    o.ignored_signals = {SIGPIPE, SIGUSR1};
+    PtySession s(driver("actions"), o);
+    start_actions(s);
+    ASSERT_TRUE(s.show_until([&] { return s.term().keyboard_flags() == 1; }));
+    kill(s.pid(), SIGPIPE);
+    kill(s.pid(), SIGUSR1);
+    act(s, "n");
+    s.send("\x11");
+    EXPECT_EQ(s.wait_exit(), 0);
+    expect_given_back(s);
+}
 
 }  // namespace
 }  // namespace term_test

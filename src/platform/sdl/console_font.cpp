@@ -114,18 +114,18 @@ std::optional<CellFont> load_console_font(const std::string& path, std::string& 
         return CellFont::from_psf(*psf);
     }
     const std::vector<std::string> dirs = console_font_dirs();
-    std::error_code ec;
     for (const char* name : kPreferred) {
         for (const auto& dir : dirs) {
-            std::filesystem::path p = std::filesystem::path(dir) / name;
-            if (!std::filesystem::is_regular_file(p, ec)) continue;
-            if (auto font = load_8x16(p)) return font;
+            // The reader refuses what is not a plain file (a FIFO would block), and the search
+            // goes on to the next.
+            if (auto font = load_8x16(std::filesystem::path(dir) / name)) return font;
         }
     }
     // Any other 8x16 font, the one that shows the most of code page 437.
     std::optional<CellFont> best;
     for (const auto& dir : dirs) {
         std::vector<std::filesystem::path> names;
+        std::error_code ec;
         for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
             std::string name = entry.path().filename().string();
             if (is_font_name(name) && name.find("16") != std::string::npos) {

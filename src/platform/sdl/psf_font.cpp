@@ -1,7 +1,12 @@
 #include "platform/sdl/psf_font.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -58,6 +63,15 @@ void read_psf2_table(std::span<const std::uint8_t> table, PsfFont& font) {
         bool whole = next_code_point(text, i, cp);
         if (whole && !in_sequences) font.glyph_of.try_emplace(cp, glyph);
     }
+}
+
+// What a file that is not a plain file is, for the reason it is refused.
+const char* kind_of(mode_t mode) {
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    return "something else";
 }
 
 }  // namespace
@@ -128,9 +142,35 @@ std::optional<PsfFont> parse_psf(std::span<const std::uint8_t> bytes, std::strin
 }
 
 std::optional<PsfFont> read_psf_file(const std::string& path, std::string& problem) {
+    // Opened without waiting: a FIFO with no writer would hold open(2) for ever, and a
+    // device or socket may never end. Only a plain file is read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        const int open_errno = errno;
+        struct stat st {};
+        // A socket cannot be opened at all; it is named as what it is all the same.
+        if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            problem = std::string("not a plain file: it is ") + kind_of(st.st_mode);
+        } else {
+            problem = std::string("cannot open it (") + std::strerror(open_errno) + ")";
+        }
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        problem = std::string("cannot tell what it is (") + std::strerror(errno) + ")";
+        ::close(fd);
+        return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        problem = std::string("not a plain file: it is ") + kind_of(st.st_mode);
+        ::close(fd);
+        return std::nullopt;
+    }
     // gzread reads plain files as they are, so both forms come through here.
-    std::unique_ptr<gzFile_s, int (*)(gzFile)> file(gzopen(path.c_str(), "rb"), gzclose);
+    std::unique_ptr<gzFile_s, int (*)(gzFile)> file(gzdopen(fd, "rb"), gzclose);
     if (!file) {
+        ::close(fd);
         problem = "cannot open it";
         return std::nullopt;
     }

@@ -29,7 +29,8 @@ inline constexpr int kMaxGlyphSide = 32;
 
 // nullopt with the reason in problem when the bytes are not a whole, sane PSF font.
 std::optional<PsfFont> parse_psf(std::span<const std::uint8_t> bytes, std::string& problem);
-// Reads a PSF file, gzip-compressed or plain.
+// Reads a PSF file, gzip-compressed or plain. Only a plain file is read (a FIFO, device,
+// socket or directory is refused with what it is); opening it never waits.
 std::optional<PsfFont> read_psf_file(const std::string& path, std::string& problem);
 
 }  // namespace platform::sdl

@@ -1,6 +1,7 @@
 #include "platform/terminal/key_parser.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <optional>
 
@@ -203,7 +204,10 @@ std::size_t KeyParser::parse_one(std::string_view s, bool lone_esc, Output& out,
         return 1;
     }
     const auto next = static_cast<unsigned char>(s[1]);
-    if (next == '_' && expecting_replies_) return parse_string(s, out);
+    if (next == '_' && expecting_replies_) {
+        const std::size_t used = parse_reply_string(s, out, final);
+        if (used != kNoKey) return used;
+    }
     if (next == '[' || next == 'O') {
         const std::size_t used = next == '[' ? parse_csi(s, out, final) : parse_ss3(s, out);
         if (used == 0 && !final) return 0;
@@ -359,24 +363,39 @@ void KeyParser::report(int code, int modifier_parameter, int event, Output& out)
     }
 }
 
-std::size_t KeyParser::parse_string(std::string_view s, Output& out) {
-    // APC or DCS, ended by ST (ESC \) or BEL.
-    const std::size_t end_of_search = std::min(s.size(), kLongestReply);
-    for (std::size_t i = 2; i < end_of_search; ++i) {
-        std::size_t end = 0;
-        if (s[i] == kBel) end = i + 1;
-        if (s[i] == kEsc && i + 1 < s.size() && s[i + 1] == '\\') end = i + 2;
-        if (end == 0) continue;
-        if (s[1] == '_' && s.size() > 2 && s[2] == 'G') {
+std::size_t KeyParser::parse_reply_string(std::string_view s, Output& out, bool final) {
+    // The kitty graphics reply: ESC _ G, control data of keys and values (i=31), then ';', a
+    // message of printable characters (OK, ENOENT:...), and ST (ESC \) or BEL. Bytes that
+    // leave that form are no reply, whatever comes after them: they are keys (Alt-_ first).
+    // ESC _ alone, at the time-out, was typed: the terminal writes a reply's introducer whole.
+    if (s.size() < 3) return final ? kNoKey : 0;
+    if (s[2] != 'G') return kNoKey;
+    bool in_message = false;
+    const std::size_t end_of_search = std::min(s.size(), kLongestSequence);
+    for (std::size_t i = 3; i < end_of_search; ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c == kBel || (c == kEsc && i + 1 < s.size() && s[i + 1] == '\\')) {
             out.replies.push_back(
                 {TerminalReply::Kind::kitty_graphics, {}, std::string(s.substr(3, i - 3))});
+            return c == kBel ? i + 1 : i + 2;
         }
-        return end;
+        if (c == kEsc) {
+            if (i + 1 < s.size()) return kNoKey;
+            continue;  // the ST may be cut in two
+        }
+        if (in_message) {
+            if (!printable(c)) return kNoKey;
+        } else if (c == ';') {
+            in_message = true;
+        } else if (!std::isalnum(c) && c != '=' && c != ',') {
+            return kNoKey;
+        }
     }
-    // A reply is short; a string that runs on and on is no reply and is dropped, to its end.
-    if (s.size() < kLongestReply) return 0;
+    // What can still be a reply is held past the time-out (a slow link may cut it anywhere),
+    // but no longer than any reply is.
+    if (s.size() < kLongestSequence) return 0;
     skipping_ = Skip::string;
-    return kLongestReply;
+    return kLongestSequence;
 }
 
 std::size_t KeyParser::skip(std::string_view s) {

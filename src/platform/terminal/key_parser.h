@@ -5,7 +5,8 @@
 // short is held until more bytes come or the caller's time-out says it was typed as it stands
 // (a lone Esc). ESC and a printable byte that come in the same read are the PC's Alt key of
 // that byte; ESC before anything else is the Esc key, followed by the keys of the bytes after
-// it. Replies to the terminal queries are told apart too.
+// it. Replies to the terminal queries are told apart too; while they are expected, only bytes
+// that can still be a reply are held as one.
 //
 // Bounded by construction: every byte is looked at a bounded number of times, and a sequence
 // that grows past kLongestSequence (longer than any key or reply) is dropped whole, so at
@@ -46,10 +47,8 @@ class KeyParser {
         std::vector<TerminalSignal> signals;
     };
 
-    // Longer than any key's sequence and any reply to the queries but the kitty graphics one
-    // (a string, bounded by kLongestReply).
+    // Longer than any key's sequence and any reply to the queries.
     static constexpr std::size_t kLongestSequence = 256;
-    static constexpr std::size_t kLongestReply = 4096;
 
     void feed(const char* data, std::size_t size, Output& out);
     // Bytes are held that may begin a longer sequence, or a sequence being dropped goes on.
@@ -78,7 +77,8 @@ class KeyParser {
     std::size_t parse_one(std::string_view s, bool lone_esc, Output& out, bool final);
     std::size_t parse_csi(std::string_view s, Output& out, bool final);
     std::size_t parse_ss3(std::string_view s, Output& out);
-    std::size_t parse_string(std::string_view s, Output& out);
+    // A kitty graphics reply (ESC _ G ... ST); kNoKey as soon as the bytes cannot be one.
+    std::size_t parse_reply_string(std::string_view s, Output& out, bool final);
     std::size_t parse_utf8(std::string_view s, Output& out, bool final);
     // Drops bytes of a sequence that grew too long, up to its end.
     std::size_t skip(std::string_view s);

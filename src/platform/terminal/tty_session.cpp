@@ -43,9 +43,21 @@ volatile sig_atomic_t g_continued_early = 0;
 volatile sig_atomic_t g_takeovers = 0;
 
 constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr int kOtherSignals[] = {SIGTSTP, SIGCONT, SIGWINCH, SIGABRT};
+constexpr int kOtherSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
+// Signals the program has no use for whose default ends the process: the terminal is given
+// back and the process ends by the same signal, so that its status tells what happened.
+constexpr int kFatalSignals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+                                 SIGPROF, SIGXCPU, SIGXFSZ, SIGPIPE};
+// A crash: what can be given back is, and the process dies by the signal, through whatever
+// handled it before (the default, or a sanitizer's report).
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 struct sigaction g_previous_end[std::size(kEndSignals)];
 struct sigaction g_previous_other[std::size(kOtherSignals)];
+struct sigaction g_previous_fatal[std::size(kFatalSignals)];
+struct sigaction g_previous_crash[std::size(kCrashSignals)];
+// A stack that overflowed leaves none to handle the crash on: the handlers have their own.
+alignas(16) char g_crash_stack[64 * 1024];
+bool g_crash_stack_ours = false;
 
 void copy_sequence(char* dst, std::size_t& dst_size, const std::string& src) {
     dst_size = src.size() < kMaxSequence ? src.size() : kMaxSequence;
@@ -119,27 +131,61 @@ void on_other_signal(int sig) {
             // settings and drawn over the screen meanwhile.
             take_again(false);
         }
-    } else if (sig == SIGABRT) {
-        if (g_held) give_back();
-        g_held = 0;
-        // Raised again with the default action, it ends the process as it would have; the
-        // signal is blocked here, so it is delivered as the handler returns.
-        signal(SIGABRT, SIG_DFL);
-        raise(SIGABRT);
     }
     errno = saved_errno;
 }
 
-void install(int sig, void (*handler)(int), struct sigaction* previous) {
-    struct sigaction sa {};
-    sa.sa_handler = handler;
+void on_fatal_signal(int sig) {
+    if (g_held) give_back();
+    g_held = 0;
+    // Raised again with the default action, it ends the process as it would have; the signal
+    // is blocked in its handler, so it is delivered as soon as it is let through.
+    signal(sig, SIG_DFL);
+    raise(sig);
+    sigset_t unblock;
+    sigemptyset(&unblock);
+    sigaddset(&unblock, sig);
+    sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+}
+
+void on_crash_signal(int sig, siginfo_t* info, void*) {
+    if (g_held) give_back();
+    g_held = 0;
+    for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) {
+        if (kCrashSignals[i] != sig) continue;
+        struct sigaction before = g_previous_crash[i];
+        if (before.sa_handler == SIG_IGN) before.sa_handler = SIG_DFL;
+        sigaction(sig, &before, nullptr);
+    }
+    // A fault comes again when the handler returns, as its instruction runs again, and goes
+    // where it went before; a signal sent (kill, abort) is sent again, delivered on return.
+    if (info == nullptr || info->si_code <= 0) raise(sig);
+}
+
+// Each handler holds off the others that give the terminal back or take it again.
+void install(int sig, struct sigaction& sa, struct sigaction* previous) {
     sigemptyset(&sa.sa_mask);
     for (int s : kEndSignals) sigaddset(&sa.sa_mask, s);
     for (int s : kOtherSignals) {
         if (s != SIGCONT) sigaddset(&sa.sa_mask, s);
     }
-    sa.sa_flags = SA_RESTART;
+    for (int s : kFatalSignals) sigaddset(&sa.sa_mask, s);
+    for (int s : kCrashSignals) sigaddset(&sa.sa_mask, s);
+    sa.sa_flags |= SA_RESTART;
     sigaction(sig, &sa, previous);
+}
+
+void install(int sig, void (*handler)(int), struct sigaction* previous) {
+    struct sigaction sa {};
+    sa.sa_handler = handler;
+    install(sig, sa, previous);
+}
+
+void install_crash(int sig, struct sigaction* previous) {
+    struct sigaction sa {};
+    sa.sa_sigaction = on_crash_signal;
+    sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    install(sig, sa, previous);
 }
 
 class BlockSignals {
@@ -217,6 +263,25 @@ bool take(int in_fd, int out_fd, const std::string& enter, const std::string& le
         for (std::size_t i = 0; i < std::size(kOtherSignals); ++i) {
             install(kOtherSignals[i], on_other_signal, &g_previous_other[i]);
         }
+        for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) {
+            install(kFatalSignals[i], on_fatal_signal, &g_previous_fatal[i]);
+            // Only where the default would end the process: one ignored (SIGPIPE, often) or
+            // handled by someone else stays as it was.
+            if (g_previous_fatal[i].sa_handler != SIG_DFL) {
+                sigaction(kFatalSignals[i], &g_previous_fatal[i], nullptr);
+            }
+        }
+        // One set up already (a sanitizer's) is kept.
+        stack_t current{};
+        if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) != 0) {
+            stack_t ours{};
+            ours.ss_sp = g_crash_stack;
+            ours.ss_size = sizeof g_crash_stack;
+            g_crash_stack_ours = sigaltstack(&ours, nullptr) == 0;
+        }
+        for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) {
+            install_crash(kCrashSignals[i], &g_previous_crash[i]);
+        }
         tcsetattr(in_fd, TCSANOW, &raw);
         g_held = 1;
     }
@@ -267,6 +332,18 @@ void release() {
     }
     for (std::size_t i = 0; i < std::size(kOtherSignals); ++i) {
         sigaction(kOtherSignals[i], &g_previous_other[i], nullptr);
+    }
+    for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) {
+        sigaction(kFatalSignals[i], &g_previous_fatal[i], nullptr);
+    }
+    for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) {
+        sigaction(kCrashSignals[i], &g_previous_crash[i], nullptr);
+    }
+    if (g_crash_stack_ours) {
+        stack_t off{};
+        off.ss_flags = SS_DISABLE;
+        sigaltstack(&off, nullptr);
+        g_crash_stack_ours = false;
     }
 }
 
