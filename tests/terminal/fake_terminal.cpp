@@ -173,6 +173,7 @@ void FakeTerminal::put(char32_t ch) {
     }
     Glyph& g = cells()[cy_ * cols_ + cx_];
     g = pen_;
+    if (reverse_) std::swap(g.fg, g.bg);
     g.ch = ch;
     // The colour the upper half of the cell shows, as half blocks draw it.
     const Colour& upper = ch == U'▀' || ch == U'█' ? g.fg : g.bg;
@@ -384,6 +385,9 @@ void FakeTerminal::sgr(const std::vector<int>& p) {
         const int v = p[i] < 0 ? 0 : p[i];
         if (v == 0) {
             pen_ = Glyph{};
+            reverse_ = false;
+        } else if (v == 7 || v == 27) {
+            reverse_ = v == 7;
         } else if (v == 5) {
             pen_.blink = true;
         } else if (v == 25) {
@@ -394,6 +398,8 @@ void FakeTerminal::sgr(const std::vector<int>& p) {
             pen_.fg = {Colour::Kind::ansi, v - 90 + 8};
         } else if (v >= 40 && v <= 47) {
             pen_.bg = {Colour::Kind::ansi, v - 40};
+        } else if (v >= 100 && v <= 107) {
+            pen_.bg = {Colour::Kind::ansi, v - 100 + 8};
         } else if (v == 39) {
             pen_.fg = {};
         } else if (v == 49) {

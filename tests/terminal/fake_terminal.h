@@ -126,6 +126,7 @@ class FakeTerminal {
     int cx_ = 0, cy_ = 0, saved_cx_ = 0, saved_cy_ = 0;
     bool wrap_pending_ = false;
     Glyph pen_;
+    bool reverse_ = false;  // SGR 7: cells are written with the pen's colours swapped
     bool cursor_visible_ = true;
     int bells_ = 0;
     std::vector<int> keyboard_modes_;

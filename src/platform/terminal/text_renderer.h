@@ -27,7 +27,10 @@ class TextRenderer {
   private:
     void emit_cell(const TextScreen& screen, int x, int y, std::string& out);
     void move_to(const TextScreen& screen, int x, int y, std::string& out);
-    void set_attr(std::uint8_t attr, std::string& out);
+    void set_attr(int attr, std::string& out);
+    // The attribute a cell is written in: its own, in reverse video for the full block on a
+    // terminal without UTF-8, which is written as a space.
+    int cell_sgr(const Cell& c) const;
     // Appends the character for a CP437 byte; dec is the character set G0 stands in (-1:
     // not known), followed through the switches written.
     void append_glyph(std::string& out, std::uint8_t ch, int& dec) const;
@@ -46,9 +49,12 @@ class TextRenderer {
     int cursor_visible_ = -1;  // -1: not known
 };
 
-// The SGR sequence that changes the terminal's attribute from `from` (-1: not known) to the
-// text attribute `to`; empty when nothing changes.
-std::string attr_change(int from, std::uint8_t to, bool truecolor);
+// Beside a text attribute's eight bits: the cell is written in reverse video.
+inline constexpr int kReverseVideo = 0x100;
+
+// The SGR sequence that changes the terminal's attribute from `from` (-1: not known) to
+// `to`, a text attribute possibly with kReverseVideo; empty when nothing changes.
+std::string attr_change(int from, int to, bool truecolor);
 
 // Clears the whole terminal to black, as the PC's screen is, not to the terminal's own
 // background, and leaves it writing light grey on black.
