@@ -1,0 +1,129 @@
+// Colour blocks in real terminal emulators under a private X server, screenshots looked at
+// pixel by pixel: a cell of one colour shows that colour at every pixel, with no outline of
+// another colour where the font's block falls short of the cell (xterm with a TrueType
+// font, mlterm). Screenshots are kept in cells-screenshots/ of the test's directory.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "child_process.h"
+#include "emulator_checks.h"
+#include "temp_dir.h"
+#include "x_session.h"
+
+namespace zoetix::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+bool have(const std::string& program) {
+    return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+struct Emulator {
+    const char* name;
+    std::vector<std::string> command;  // up to its "run this" option
+};
+
+void PrintTo(const Emulator& e, std::ostream* os) {
+    *os << e.name;
+}
+
+class CellsInEmulator : public ::testing::TestWithParam<Emulator> {};
+
+// The driver's pictures are blocks of 40x36 framebuffer pixels, each of one colour: the
+// cells that lie wholly inside a block show its colour and nothing else.
+TEST_P(CellsInEmulator, ACellOfOneColourShowsNoOtherAtAnyPixel) {
+#ifndef TERMINAL_DRIVER
+    GTEST_SKIP() << "the terminal driver is not built";
+#else
+    const Emulator& e = GetParam();
+    if (!have(e.command[0]))
+        GTEST_SKIP() << e.command[0] << " is not installed (Debian: " << e.command[0] << ")";
+    if (!have("xdotool")) GTEST_SKIP() << "xdotool is not installed (Debian: xdotool)";
+    std::string why;
+    std::unique_ptr<XSession> x = XSession::start(why);
+    if (!x) GTEST_SKIP() << why << " (Debian: xvfb)";
+    TempDir dir;
+    const std::string report = dir.path() + "/report";
+    std::vector<std::string> command = e.command;
+    command.insert(command.end(), {"sh", "-c",
+                                   std::string(TERMINAL_DRIVER) +
+                                       " actions --graphics=blocks 3 3>'" + report + "'"});
+    ChildProcess term(command, {x->display_env(), "LC_ALL=C.UTF-8", "TERM=xterm-256color"});
+    ASSERT_TRUE(term.started());
+    const std::optional<unsigned long> window = x->window_of(term.pid(), 10s);
+    ASSERT_TRUE(window) << "no window";
+    ASSERT_TRUE(wait_for(report, "screen", 10s)) << "the driver did not start";
+    ASSERT_TRUE(x->send_keys(*window, {"g"}));
+    ASSERT_TRUE(wait_for(report, "frame", 10s));
+    std::this_thread::sleep_for(300ms);
+    const std::optional<Screenshot> s = steady_screenshot(*x, *window, 10s);
+    ASSERT_TRUE(s);
+    mkdir("cells-screenshots", 0755);
+    save_ppm(*s, std::string("cells-screenshots/") + e.name + ".ppm");
+
+    // The picture: what is not the black of the margins (the driver's colours are not black).
+    int left = s->width, right = -1, top = s->height, bottom = -1;
+    for (int y = 0; y < s->height; ++y) {
+        for (int x0 = 0; x0 < s->width; ++x0) {
+            if (s->at(x0, y) == 0) continue;
+            left = std::min(left, x0);
+            right = std::max(right, x0);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    ASSERT_GT(right, left) << "no picture";
+    const int w = right + 1 - left, h = bottom + 1 - top;
+    // A cell is at most this large: 80x25 cells in the window.
+    const int cell_w = s->width / 80 + 1, cell_h = s->height / 25 + 1;
+    int blocks = 0;
+    for (int by = 0; by < 200; by += 36) {
+        for (int bx = 0; bx < 320; bx += 40) {
+            const int x0 = left + bx * w / 320 + cell_w, x1 = left + (bx + 40) * w / 320 - cell_w;
+            const int y0 = top + by * h / 200 + cell_h,
+                      y1 = top + std::min(200, by + 36) * h / 200 - cell_h;
+            if (x1 <= x0 || y1 <= y0) continue;
+            ++blocks;
+            const std::uint32_t colour = s->at((x0 + x1) / 2, (y0 + y1) / 2);
+            std::map<std::uint32_t, int> others;
+            for (int y = y0; y < y1; ++y) {
+                for (int x1p = x0; x1p < x1; ++x1p) {
+                    if (s->at(x1p, y) != colour) ++others[s->at(x1p, y)];
+                }
+            }
+            EXPECT_TRUE(others.empty())
+                << "block " << bx / 40 << "," << by / 36 << " of colour " << std::hex << colour
+                << " shows " << others.size() << " other colours, first " << others.begin()->first
+                << " at " << std::dec << others.begin()->second << " pixels";
+        }
+    }
+    EXPECT_GT(blocks, 20);
+    ASSERT_TRUE(x->send_keys(*window, {"ctrl+q"}));
+    EXPECT_EQ(term.wait(10s), 0);
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Emulators, CellsInEmulator,
+    ::testing::Values(
+        Emulator{"xterm_bitmap", {"xterm", "-bg", "black", "-b", "0", "-geometry", "80x25", "-e"}},
+        Emulator{"xterm_fa_monospace",
+                 {"xterm", "-fa", "Monospace", "-fs", "10", "-bg", "black", "-b", "0", "-geometry",
+                  "80x25", "-e"}},
+        Emulator{"xterm_fa_dejavu",
+                 {"xterm", "-fa", "DejaVu Sans Mono", "-fs", "10", "-bg", "black", "-b", "0",
+                  "-geometry", "80x25", "-e"}},
+        Emulator{"mlterm",
+                 {"mlterm", "-b", "black", "--border=0", "--sb=false", "-g", "80x25", "-e"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zoetix::testing
