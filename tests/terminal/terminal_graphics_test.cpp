@@ -127,7 +127,32 @@ std::uint32_t xterm_256(int i) {
            std::uint32_t(kLevels[i % 6]);
 }
 
-std::string blocks_difference(const FakeTerminal& t, const Frame& f, bool truecolor) {
+int squared_distance(std::uint32_t a, std::uint32_t b) {
+    int d = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const int e = int((a >> shift) & 255) - int((b >> shift) & 255);
+        d += e * e;
+    }
+    return d;
+}
+
+// The colour ANSI colour i shows, as the PC's text colour of its name.
+std::uint32_t ansi_rgb(int i) {
+    static constexpr int kPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    return vga_rgb(kPc[i & 7] | (i & 8));
+}
+
+// c is an ANSI colour among the first `count`, and as near to want as the nearest of them
+// (up to the rounding of the mean).
+bool nearest_ansi(const Colour& c, std::uint32_t want, int count) {
+    if (c.kind != Colour::Kind::ansi || c.index >= count) return false;
+    int best = 1 << 30;
+    for (int i = 0; i < count; ++i) best = std::min(best, squared_distance(ansi_rgb(i), want));
+    return squared_distance(ansi_rgb(c.index), want) <= best + 3 * 2 * 255;
+}
+
+// ansi: the terminal has this many colours (8 or 16); 0: 256 or 24-bit, as truecolor says.
+std::string blocks_difference(const FakeTerminal& t, const Frame& f, bool truecolor, int ansi = 0) {
     const BlockArea a = block_area(t);
     if (a.cols <= 0) return "no picture";
     std::string diff;
@@ -152,9 +177,11 @@ std::string blocks_difference(const FakeTerminal& t, const Frame& f, bool trueco
                 }
                 const std::uint32_t want =
                     (sum[0] / count) << 16 | (sum[1] / count) << 8 | (sum[2] / count);
-                const bool ok = truecolor ? c.kind == Colour::Kind::rgb && near(rgb_of(c), want, 1)
-                                          : c.kind == Colour::Kind::indexed &&
-                                                near(xterm_256(c.index), want, 48);
+                const bool ok =
+                    ansi > 0 ? nearest_ansi(c, want, ansi)
+                    : truecolor
+                        ? c.kind == Colour::Kind::rgb && near(rgb_of(c), want, 1)
+                        : c.kind == Colour::Kind::indexed && near(xterm_256(c.index), want, 48);
                 if (!ok && diff.empty()) {
                     diff = "cell " + std::to_string(cx) + "," + std::to_string(cy);
                 }
@@ -174,6 +201,8 @@ struct GraphicsCase {
     Method shown;
     bool truecolor = true;
     bool in_tmux = false;  // run as inside tmux, which hands the terminal's answers on
+    const char* term = "xterm-256color";  // TERM, whose terminfo entry gives the colours
+    int ansi = 0;                         // the entry's colours where they are 8 or 16
 };
 
 void PrintTo(const GraphicsCase& c, std::ostream* os) {
@@ -185,7 +214,7 @@ class TerminalGraphics : public ::testing::TestWithParam<GraphicsCase> {};
 TEST_P(TerminalGraphics, ShowsTheFramebufferWithTheMethodChosenAndTheTextScreenAfter) {
     const GraphicsCase& c = GetParam();
     SessionOptions o;
-    o.env = {{"TERM", c.in_tmux ? "tmux-256color" : "xterm-256color"},
+    o.env = {{"TERM", c.in_tmux ? "tmux-256color" : c.term},
              {"COLORTERM", c.truecolor ? "truecolor" : ""}};
     if (c.in_tmux) o.env["TMUX"] = "/tmp/tmux-0/default,1,0";
     o.pixel_width = 80 * kCellWidth;
@@ -226,7 +255,7 @@ TEST_P(TerminalGraphics, ShowsTheFramebufferWithTheMethodChosenAndTheTextScreenA
                     diff = kitty_difference(s.term(), f);
                     break;
                 case Method::blocks:
-                    diff = blocks_difference(s.term(), f, c.truecolor);
+                    diff = blocks_difference(s.term(), f, c.truecolor, c.ansi);
                     break;
             }
             return diff.empty();
@@ -287,6 +316,13 @@ INSTANTIATE_TEST_SUITE_P(
         GraphicsCase{"SixelBeforeKitty", "\x1b[?64;4c", true, "", Method::sixel},
         GraphicsCase{"BlocksOtherwise", "\x1b[?62;22c", false, "", Method::blocks},
         GraphicsCase{"Blocks256Colours", "\x1b[?62;22c", false, "", Method::blocks, false},
+        // Colours from the terminfo entry: no 256-colour or 24-bit codes where it has fewer.
+        GraphicsCase{"Blocks16ColoursFromTerminfo", "\x1b[?62;22c", false, "", Method::blocks,
+                     false, false, "xterm-16color", 16},
+        GraphicsCase{"Blocks8ColoursFromTerminfo", "\x1b[?62;22c", false, "", Method::blocks, false,
+                     false, "xterm", 8},
+        GraphicsCase{"BlocksOfTheLinuxConsole", "\x1b[?6c", false, "", Method::blocks, false, false,
+                     "linux", 8},
         GraphicsCase{"OptionChoosesBlocks", "\x1b[?62;4;22c", true, "--graphics=blocks",
                      Method::blocks},
         GraphicsCase{"OptionChoosesKittyUnanswered", "", false, "--graphics=kitty", Method::kitty},

@@ -28,6 +28,7 @@
 #include "platform/terminal/picture_layout.h"
 #include "platform/terminal/sixel_renderer.h"
 #include "platform/terminal/terminal_output.h"
+#include "platform/terminal/terminfo.h"
 #include "platform/terminal/text_renderer.h"
 #include "platform/terminal/tty_session.h"
 
@@ -56,11 +57,9 @@ constexpr const char* kKeyboardOff = "\x1b[<u";
 constexpr const char* kEnter = "\x1b[?1049h\x1b[?25l";
 constexpr const char* kLeave = "\x1b[0m\x1b[?25h\x1b[?1049l";
 
-bool environment_has_truecolor() {
-    const char* v = std::getenv("COLORTERM");
-    if (v == nullptr) return false;
-    std::string s = v;
-    return s == "truecolor" || s == "24bit";
+std::string environment(const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr ? v : "";
 }
 
 // The locale's character set, as the C library names it for LC_CTYPE; the program's own
@@ -108,11 +107,14 @@ class TerminalBackend final : public Backend {
         : in_fd_(in_fd),
           out_fd_(out_fd),
           options_(options),
-          truecolor_(environment_has_truecolor()),
+          terminfo_(read_terminfo(environment("TERM"))),
+          depth_(colour_depth(environment("COLORTERM"), terminfo_)),
+          truecolor_(depth_ == ColourDepth::truecolor),
+          bce_(!terminfo_ || terminfo_->back_colour_erase),
           utf8_(locale_is_utf8()),
           output_(out_fd),
           text_(truecolor_, utf8_),
-          blocks_(truecolor_ ? ColourDepth::truecolor : ColourDepth::palette256, utf8_) {}
+          blocks_(depth_, utf8_) {}
     ~TerminalBackend() override { close(); }
 
     void open(Platform& machine) override;
@@ -145,12 +147,24 @@ class TerminalBackend final : public Backend {
         return multiplexer_ == Multiplexer::screen ? strings_through_screen(s)
                                                    : strings_through_tmux(s);
     }
+    // Clears the terminal to black; where clearing leaves the terminal's own background,
+    // the cells outside the area (which is drawn whole next) are written black too.
+    std::string clear_outside(int col, int row, int width, int height) const {
+        std::string s = clear_black(truecolor_);
+        if (!bce_) s += black_margins(cols_, rows_, col, row, width, height);
+        return s;
+    }
     bool too_small() const { return cols_ < TextScreen::kColumns || rows_ < TextScreen::kRows; }
     void invalidate_all();
 
     int in_fd_, out_fd_;
     TerminalOptions options_;
+    std::optional<TerminfoColours> terminfo_;
+    ColourDepth depth_;  // for pictures; the text screen takes 16 colours or 24-bit ones
     bool truecolor_;
+    // Clearing paints the background colour: where it does not (screen), the margins around
+    // the screen and the picture are written as black cells.
+    bool bce_;
     bool utf8_;  // the locale's codeset is UTF-8: the terminal takes it
     Multiplexer multiplexer_ = multiplexer_from_environment();
     bool passthrough_ = false;  // pictures go to the terminal outside the multiplexer
@@ -351,7 +365,7 @@ void TerminalBackend::present() {
     }
     if (too_small()) {
         if (!request_shown_) {
-            out_ += "\x1b[?25l" + clear_black(truecolor_);
+            out_ += "\x1b[?25l" + clear_outside(0, 0, 0, 0);
             int row = 0;
             for (const std::string& line :
                  enlarge_request(cols_, rows_, TextScreen::kColumns, TextScreen::kRows)) {
@@ -374,14 +388,23 @@ void TerminalBackend::present() {
             blocks_.invalidate();
             sixel_.invalidate();
             picture_valid_ = false;
-            if (mode == Vga::kGraphicsMode) out_ += "\x1b[?25l" + clear_black(truecolor_);
+            if (mode == Vga::kGraphicsMode) {
+                const PictureLayout l = method_ == GraphicsMethod::sixel
+                                            ? fit_pixels(cols_, rows_, cell_)
+                                            : fit_cells(cols_, rows_, cell_);
+                out_ += "\x1b[?25l" + clear_outside(l.col, l.row, l.cols, l.rows);
+            }
             shown_mode_ = mode;
         }
         if (mode == Vga::kGraphicsMode) {
             present_picture(vga);
         } else {
-            text_.render(machine_->screen, (cols_ - TextScreen::kColumns) / 2,
-                         (rows_ - TextScreen::kRows) / 2, out_);
+            const int col = (cols_ - TextScreen::kColumns) / 2;
+            const int row = (rows_ - TextScreen::kRows) / 2;
+            if (!bce_) {
+                text_.set_clear(clear_outside(col, row, TextScreen::kColumns, TextScreen::kRows));
+            }
+            text_.render(machine_->screen, col, row, out_);
         }
     }
     output_.send(out_);

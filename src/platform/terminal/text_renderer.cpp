@@ -1,5 +1,7 @@
 #include "platform/terminal/text_renderer.h"
 
+#include <algorithm>
+
 #include "platform/machine/cp437.h"
 #include "platform/terminal/colours.h"
 #include "platform/terminal/cursor_moves.h"
@@ -75,6 +77,24 @@ int TextRenderer::cell_sgr(const Cell& c) const {
     return !utf8_ && c.ch == kFullBlock ? c.attr | kReverseVideo : c.attr;
 }
 
+std::string black_margins(int cols, int rows, int col, int row, int width, int height) {
+    std::string out;
+    auto spaces = [&](int y, int from, int to) {
+        if (from >= to) return;
+        append_cursor_position(out, from, y);
+        out.append(static_cast<std::size_t>(to - from), ' ');
+    };
+    for (int y = 0; y < rows; ++y) {
+        if (y < row || y >= row + height || width <= 0) {
+            spaces(y, 0, cols);
+        } else {
+            spaces(y, 0, std::min(col, cols));
+            spaces(y, std::max(0, col + width), cols);
+        }
+    }
+    return out;
+}
+
 void TextRenderer::set_attr(int attr, std::string& out) {
     out += attr_change(sgr_, attr, truecolor_);
     sgr_ = attr;
@@ -123,7 +143,7 @@ void TextRenderer::render(const TextScreen& screen, int origin_col, int origin_r
     origin_row_ = origin_row;
     const bool full = !valid_;
     if (full) {
-        out += clear_black(truecolor_);
+        out += clear_.empty() ? clear_black(truecolor_) : clear_;
         if (!utf8_) out += kAsciiGraphics;
         dec_ = 0;
         sgr_ = 0x07;
