@@ -1,11 +1,13 @@
-// Colour blocks in real terminal emulators under a private X server, screenshots looked at
-// pixel by pixel: a cell of one colour shows that colour at every pixel, with no outline of
-// another colour where the font's block falls short of the cell (xterm with a TrueType
-// font, mlterm). Screenshots are kept in cells-screenshots/ of the test's directory.
+// Cells and the terminal's limits in real terminal emulators under a private X server,
+// screenshots looked at pixel by pixel: a cell of one colour shows that colour at every
+// pixel, with no outline of another colour where the font's block falls short of the cell
+// (xterm with a TrueType font, mlterm); a sixel picture in an xterm larger than its sixel
+// limit shows. Screenshots are kept in cells-screenshots/ of the test's directory.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <string>
@@ -124,6 +126,49 @@ INSTANTIATE_TEST_SUITE_P(
         Emulator{"mlterm",
                  {"mlterm", "-b", "black", "--border=0", "--sb=false", "-g", "80x25", "-e"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// xterm drops a sixel image larger than its limit (1000x1000 unless set otherwise) whole: in
+// an xterm of 1200x800 pixels the picture, sized to the window alone, stayed black. Sized
+// within the limit the terminal answers, it shows.
+TEST(SixelInXterm, APictureInAWindowLargerThanTheLimitShows) {
+#ifndef TERMINAL_DRIVER
+    GTEST_SKIP() << "the terminal driver is not built";
+#else
+    if (!have("xterm")) GTEST_SKIP() << "xterm is not installed (Debian: xterm)";
+    if (!have("xdotool")) GTEST_SKIP() << "xdotool is not installed (Debian: xdotool)";
+    std::string why;
+    std::unique_ptr<XSession> x = XSession::start(why, "1600x1200x24");
+    if (!x) GTEST_SKIP() << why << " (Debian: xvfb)";
+    TempDir dir;
+    const std::string report = dir.path() + "/report";
+    // 200x61 cells of the 6x13 font: 1200x793 pixels.
+    ChildProcess term(
+        {"xterm", "-ti", "vt340", "-bg", "black", "-b", "0", "-geometry", "200x61", "-e", "sh",
+         "-c", std::string(TERMINAL_DRIVER) + " actions 3 3>'" + report + "'"},
+        {x->display_env(), "LC_ALL=C.UTF-8", "TERM=xterm-256color"});
+    ASSERT_TRUE(term.started());
+    const std::optional<unsigned long> window = x->window_of(term.pid(), 10s);
+    ASSERT_TRUE(window) << "no window";
+    ASSERT_TRUE(wait_for(report, "screen", 10s)) << "the driver did not start";
+    mkdir("cells-screenshots", 0755);
+    for (int frame = 1; frame <= 2; ++frame) {
+        ASSERT_TRUE(x->send_keys(*window, {"g"}));
+        std::this_thread::sleep_for(500ms);
+        const std::optional<Screenshot> s = steady_screenshot(*x, *window, 10s);
+        ASSERT_TRUE(s);
+        EXPECT_GE(s->width, 1100);
+        save_ppm(*s, "cells-screenshots/sixel-1200x800-" + std::to_string(frame) + ".ppm");
+        // The picture fills the window's height but for a row, at 4:3: most of it is not
+        // black (the driver's colours are not).
+        const long lit = std::count_if(s->pixels.begin(), s->pixels.end(),
+                                       [](std::uint32_t p) { return p != 0; });
+        EXPECT_GT(lit, static_cast<long>(s->height) * s->height * 4 / 3 * 8 / 10)
+            << "frame " << frame << ": the picture is not shown";
+    }
+    ASSERT_TRUE(x->send_keys(*window, {"ctrl+q"}));
+    EXPECT_EQ(term.wait(10s), 0);
+#endif
+}
 
 }  // namespace
 }  // namespace zoetix::testing

@@ -308,6 +308,10 @@ void FakeTerminal::csi(const std::string& params, char f) {
     }
     const bool priv = !params.empty() && params[0] == '?';
     const std::vector<int> p = numbers(priv ? params.substr(1) : params);
+    if (priv && f == 'S') {  // XTSMGRAPHICS
+        if (p.size() == 3 && p[0] == 2 && p[1] == 1) answers_ += replies_.sixel_geometry;
+        return;
+    }
     if (priv) {
         for (int mode : p) {
             if (mode == 25) cursor_visible_ = f == 'h';

@@ -39,6 +39,7 @@ struct TerminalAnswers {
     bool kitty = false;                   // whether it answers the kitty graphics query
     int cell_width = 0, cell_height = 0;  // answered to CSI 16 t when not 0
     bool kitty_keyboard = false;          // whether it has the kitty keyboard protocol
+    std::string sixel_geometry;           // to XTSMGRAPHICS's read of it (empty: none)
 };
 
 class FakeTerminal {

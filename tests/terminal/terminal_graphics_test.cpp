@@ -335,6 +335,51 @@ INSTANTIATE_TEST_SUITE_P(
                      Method::sixel, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A terminal larger than its sixel limit: the picture stays within what the terminal
+// answers to XTSMGRAPHICS, or within xterm's default 1000x1000 where it does not answer,
+// as large as that lets it be.
+struct LimitCase {
+    const char* name;
+    std::string answer;
+    int width, height;  // the limit
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SixelLimit : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(SixelLimit, ThePictureStaysWithinWhatTheTerminalShows) {
+    SessionOptions o = sixel_terminal();
+    o.cols = 150;
+    o.rows = 50;  // 1500x1000 pixels
+    o.pixel_width = 150 * kCellWidth;
+    o.pixel_height = 50 * kCellHeight;
+    o.answers.sixel_geometry = GetParam().answer;
+    PtySession s({TERMINAL_DRIVER, "actions"}, o);
+    s.term().set_cell_size(kCellWidth, kCellHeight);
+    auto line = s.report_line();
+    ASSERT_TRUE(line && line->rfind("screen ", 0) == 0);
+    s.send("g");
+    ASSERT_TRUE(next_report(s, "frame "));
+    ASSERT_TRUE(s.show_until([&] { return s.term().sixel_count() > 0; }));
+    const Picture& p = s.term().last_sixel();
+    EXPECT_LE(p.width, GetParam().width);
+    EXPECT_LE(p.height, GetParam().height);
+    EXPECT_TRUE(p.width > GetParam().width - 8 || p.height > GetParam().height - 8)
+        << p.width << "x" << p.height << " is not the largest that fits";
+    s.send("\x11");
+    EXPECT_EQ(s.wait_exit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, SixelLimit,
+                         ::testing::Values(LimitCase{"Unanswered", "", 1000, 1000},
+                                           LimitCase{"Answered", "\x1b[?2;0;1200;780S", 1200, 780},
+                                           LimitCase{"AnswerOfFailure", "\x1b[?2;3;0;0S", 1000,
+                                                     1000}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A box moving over a still background: after the first picture only the cells that changed
 // are sent, and the screen's pixels are still the framebuffer's, every one of them.
 TEST(SixelChanges, OnlyWhatChangedIsSentAndThePictureStaysExact) {

@@ -42,9 +42,11 @@ constexpr std::int64_t kEscTimeoutMs = 50;
 // How long late answers to the queries are still told apart from keys.
 constexpr std::int64_t kLateReplyMs = 3000;
 
-// Asks for the kitty graphics protocol, the cell size in pixels, and the device attributes,
-// whose answer every terminal gives and which comes last.
-constexpr const char* kProbe = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[16t\x1b[c";
+// Asks for the kitty graphics protocol, the cell size in pixels, the sixel image's size
+// now and at most (XTSMGRAPHICS; xterm answers only with the third parameter), and the
+// device attributes, whose answer every terminal gives and which comes last.
+constexpr const char* kProbe =
+    "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[16t\x1b[?2;1;0S\x1b[?2;4;0S\x1b[c";
 constexpr const char* kAttributesQuery = "\x1b[c";
 
 // The kitty keyboard protocol: asked for in every terminal (before the device attributes,
@@ -177,6 +179,8 @@ class TerminalBackend final : public Backend {
     GraphicsMethod method_ = GraphicsMethod::blocks;
     CellSize cell_;           // from the terminal's size, else from its answer
     CellSize answered_cell_;  // its answer to the cell size query
+    SixelLimit sixel_limit_;  // xterm's default until the terminal answers
+    bool sixel_limit_answered_ = false;
     bool has_sixel_ = false, has_kitty_ = false, answered_ = false;
     bool keyboard_protocol_ = false;
     std::int64_t replies_until_ = 0;
@@ -262,6 +266,15 @@ void TerminalBackend::on_reply(const TerminalReply& reply) {
             answered_cell_ = {reply.params[1], reply.params[0]};
             if (!cell_.known()) cell_ = answered_cell_;
             break;
+        case TerminalReply::Kind::sixel_geometry:
+            // The size now is at most the largest: the larger answer is the limit.
+            if (reply.params[0] == 0 && reply.params[1] > 0 && reply.params[2] > 0) {
+                if (!sixel_limit_answered_) sixel_limit_ = {0, 0};
+                sixel_limit_answered_ = true;
+                sixel_limit_.width = std::max(sixel_limit_.width, reply.params[1]);
+                sixel_limit_.height = std::max(sixel_limit_.height, reply.params[2]);
+            }
+            break;
         case TerminalReply::Kind::kitty_keyboard:
             if (!keyboard_protocol_) {
                 keyboard_protocol_ = true;
@@ -331,7 +344,7 @@ void TerminalBackend::present_picture(const Vga& vga) {
         kitty_shown_ = true;
     } else {
         std::string image;
-        sixel_.render(vga, fit_pixels(cols_, rows_, cell_), cell_, image);
+        sixel_.render(vga, fit_pixels(cols_, rows_, cell_, sixel_limit_), cell_, image);
         out_ += picture_sequences(image);
         sixel_shown_ = true;
     }
@@ -390,7 +403,7 @@ void TerminalBackend::present() {
             picture_valid_ = false;
             if (mode == Vga::kGraphicsMode) {
                 const PictureLayout l = method_ == GraphicsMethod::sixel
-                                            ? fit_pixels(cols_, rows_, cell_)
+                                            ? fit_pixels(cols_, rows_, cell_, sixel_limit_)
                                             : fit_cells(cols_, rows_, cell_);
                 out_ += "\x1b[?25l" + clear_outside(l.col, l.row, l.cols, l.rows);
             }
