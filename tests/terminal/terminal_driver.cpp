@@ -39,8 +39,10 @@ std::string dump(const platform::TextScreen& screen) {
         s += hex[c.attr >> 4];
         s += hex[c.attr & 15];
     }
-    s += " " + std::to_string(screen.col()) + " " + std::to_string(screen.row()) + " " +
-         std::to_string(screen.cursor_shape());
+    for (int v : {screen.col(), screen.row(), screen.cursor_shape()}) {
+        s += ' ';
+        s += std::to_string(v);
+    }
     return s;
 }
 
@@ -185,6 +187,22 @@ void play_once(platform::Platform& m) {
     report("played once");
 }
 
+// A play that a key ends, as the FLI player's: frames of 40 stripes at 70 a second until a
+// key comes, then the text screen at once; "ended by key" once it is presented.
+void play_until_key(platform::Platform& m, unsigned& step) {
+    report("playing");
+    const std::int64_t start = m.now_ms();
+    for (int i = 0; !m.keyboard.waiting(); ++i) {
+        draw_stripes(m.vga, ++step);
+        m.present();
+        m.wait_for_key_until(start + (i + 1) * 1000 / 70);
+    }
+    report("key " + std::to_string(m.keyboard.read_key()));
+    m.vga.set_mode(platform::Vga::kTextMode);
+    m.present();
+    report("ended by key");
+}
+
 // The busy scenario: a play of busy content at 70 frames a second, as a player times it.
 constexpr int kBusyFrames = 210;
 
@@ -237,6 +255,9 @@ bool act(platform::Platform& m, int key, unsigned& step) {
             return true;
         case 'o':
             play_once(m);
+            return true;
+        case 'k':
+            play_until_key(m, step);
             return true;
         case 't':
             m.vga.set_mode(platform::Vga::kTextMode);

@@ -610,6 +610,41 @@ TEST_F(SlowTerminal, SuspendingInTheMiddleOfAPictureDropsItsRest) {
     s_->set_read_rate(0);
 }
 
+// A key that ends a play on a slow terminal: the picture on its way is dropped, the part
+// the terminal has begun broken off (CAN, ST) rather than sent to its end, and the text
+// screen drawn whole at once after it.
+TEST_F(SlowTerminal, AKeyThatEndsThePlayDropsThePictureOnItsWay) {
+    ASSERT_NO_FATAL_FAILURE(start(false));
+    s_->send("t");
+    const std::optional<std::string> dump = next_report(*s_, "screen ");
+    ASSERT_TRUE(dump);
+    const ScreenModel text = parse_screen(*dump);
+    ASSERT_TRUE(s_->show_until([&] { return difference(s_->term(), text, true).empty(); }));
+    s_->send("k");
+    ASSERT_TRUE(next_report(*s_, "playing"));
+    std::size_t begin = 0;
+    ASSERT_TRUE(s_->show_until([&] {
+        const std::string& out = s_->output();
+        begin = out.rfind("\x1bP");
+        return begin != std::string::npos && out.find('\x1b', begin + 2) == std::string::npos &&
+               out.size() - begin > 1000;
+    }));
+    const std::size_t at_key = s_->output().size();
+    s_->send(" ");
+    ASSERT_TRUE(next_report(*s_, "ended by key"));
+    ASSERT_TRUE(s_->show_until([&] { return difference(s_->term(), text, true).empty(); }))
+        << difference(s_->term(), text, true);
+    const std::string& out = s_->output();
+    const std::size_t cut = out.find("\x18\x1b\\", at_key);
+    ASSERT_NE(cut, std::string::npos) << "the picture was not broken off";
+    EXPECT_EQ(out.find('\x1b', begin + 2), cut + 1) << "more of the picture came after the key";
+    // The rest is the text screen: far less than one picture.
+    EXPECT_LT(out.size() - at_key, slow_rate_ / 2);
+    s_->send("\x11");
+    EXPECT_EQ(s_->wait_exit(), 0);
+    s_->set_read_rate(0);
+}
+
 // Ctrl-Z while the terminal takes nothing: the program cannot give the terminal back until
 // the terminal reads again, and the shell, which saw the rest of the job stop (the shell
 // script that started the program stops at once), may continue it meanwhile (fg). Continued

@@ -192,6 +192,8 @@ class TerminalBackend final : public Backend {
     // the text screen does not: it is written before the text screen returns.
     Vga held_;
     bool holding_ = false;
+    // Keys taken so far, and when the last picture was rendered.
+    std::uint64_t keys_taken_ = 0, keys_at_picture_ = 0;
     KeyParser parser_;
     std::int64_t esc_deadline_ = -1;
     int cols_ = TextScreen::kColumns, rows_ = TextScreen::kRows;
@@ -350,11 +352,20 @@ void TerminalBackend::present_picture(const Vga& vga) {
     }
     picture_valid_ = true;
     picture_version_ = vga.version();
+    keys_at_picture_ = keys_taken_;
 }
 
 void TerminalBackend::present() {
     const Vga& vga = machine_->vga;
-    if (!output_.flush_some()) {
+    // A key has ended the play: the picture on its way is of no more use, and the screen is
+    // drawn whole next. Inside a multiplexer it goes on to its end, as the multiplexer
+    // keeps a passthrough of its own.
+    const bool abandon = shown_mode_ == Vga::kGraphicsMode && vga.mode() != shown_mode_ &&
+                         keys_taken_ != keys_at_picture_ && !passthrough_;
+    if (abandon) {
+        output_.abandon();
+        holding_ = false;
+    } else if (!output_.flush_some()) {
         // A slow terminal: nothing new is rendered until it has taken what it was given, so
         // that it never sets the pace of the program.
         if (shown_mode_ == Vga::kGraphicsMode && vga.mode() == Vga::kGraphicsMode &&
@@ -470,6 +481,7 @@ void TerminalBackend::collect_input() {
 void TerminalBackend::take_input(const KeyParser::Output& parsed) {
     const std::int64_t now = now_ms();
     for (const Key& k : parsed.keys) machine_->keyboard.type(k, now);
+    keys_taken_ += parsed.keys.size();
     if (machine_->keyboard.take_beep()) bell_pending_ = true;
     for (const TerminalReply& r : parsed.replies) on_reply(r);
     for (TerminalSignal sig : parsed.signals) {
