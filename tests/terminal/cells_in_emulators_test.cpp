@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -164,6 +165,53 @@ TEST(SixelInXterm, APictureInAWindowLargerThanTheLimitShows) {
                                        [](std::uint32_t p) { return p != 0; });
         EXPECT_GT(lit, static_cast<long>(s->height) * s->height * 4 / 3 * 8 / 10)
             << "frame " << frame << ": the picture is not shown";
+    }
+    ASSERT_TRUE(x->send_keys(*window, {"ctrl+q"}));
+    EXPECT_EQ(term.wait(10s), 0);
+#endif
+}
+
+// GNU screen inside an xterm whose own background is white: screen clears to that white
+// whatever colour the program clears with (its terminfo entry has no bce), so the margins
+// around the text screen and the picture are written as black cells. No white is left.
+TEST(ScreenInXterm, TheMarginsAroundTheScreenAndThePictureAreBlack) {
+#ifndef TERMINAL_DRIVER
+    GTEST_SKIP() << "the terminal driver is not built";
+#else
+    for (const char* program : {"xterm", "xdotool", "screen"}) {
+        if (!have(program))
+            GTEST_SKIP() << program << " is not installed (Debian: " << program << ")";
+    }
+    std::string why;
+    std::unique_ptr<XSession> x = XSession::start(why);
+    if (!x) GTEST_SKIP() << why << " (Debian: xvfb)";
+    TempDir dir;
+    const std::string report = dir.path() + "/report", sockets = dir.path() + "/sockets";
+    mkdir(sockets.c_str(), 0700);
+    const std::string config =
+        dir.file("screenrc", "deflogin off\nstartup_message off\nmsgwait 0\nmsgminwait 0\n");
+    ChildProcess term(
+        {"xterm", "-bg", "white", "-fg", "black", "-b", "0", "-geometry", "100x30", "-e", "screen",
+         "-S", "zx" + std::to_string(getpid()), "-c", config, "sh", "-c",
+         std::string(TERMINAL_DRIVER) + " actions --graphics=blocks 3 3>'" + report + "'"},
+        {x->display_env(), "LC_ALL=C.UTF-8", "TERM=xterm-256color", "SCREENDIR=" + sockets});
+    ASSERT_TRUE(term.started());
+    const std::optional<unsigned long> window = x->window_of(term.pid(), 10s);
+    ASSERT_TRUE(window) << "no window";
+    ASSERT_TRUE(wait_for(report, "screen", 10s)) << "the driver did not start";
+    mkdir("cells-screenshots", 0755);
+    constexpr std::uint32_t kWhite = 0xFFFFFF;
+    for (const char* step : {"text", "picture"}) {
+        if (std::string(step) == "picture") {
+            ASSERT_TRUE(x->send_keys(*window, {"g"}));
+            ASSERT_TRUE(wait_for(report, "frame", 10s));
+        }
+        std::this_thread::sleep_for(300ms);
+        const std::optional<Screenshot> s = steady_screenshot(*x, *window, 10s);
+        ASSERT_TRUE(s);
+        save_ppm(*s, std::string("cells-screenshots/screen-in-xterm-") + step + ".ppm");
+        const long white = std::count(s->pixels.begin(), s->pixels.end(), kWhite);
+        EXPECT_EQ(white, 0) << step << ": the terminal's own background shows";
     }
     ASSERT_TRUE(x->send_keys(*window, {"ctrl+q"}));
     EXPECT_EQ(term.wait(10s), 0);
