@@ -1,8 +1,9 @@
 // Colour blocks where every cell changes each frame, beside chafa's half blocks of the
 // same frames at the same size and colour depth (`chafa -f symbols --symbols vhalf
-// --stretch`, Debian's chafa, run here only). The content: busy pixels whose palette changes every frame, on a
-// terminal of 80x25 cells of 10x20 pixels. Counters: "bytes", what the renderer writes a
-// frame; "chafa_bytes", what chafa writes for the same frame on its own.
+// --stretch`, Debian's chafa, run here only). The content: busy pixels whose palette
+// changes every frame, on a terminal of 80x25 cells of 10x20 pixels. Counters: "bytes",
+// what the renderer writes a frame; "chafa_bytes", what chafa writes for the same frame on
+// its own.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
