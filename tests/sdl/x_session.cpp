@@ -58,15 +58,15 @@ int shift_of(unsigned long mask) {
 
 }  // namespace
 
-std::unique_ptr<XSession> XSession::start(std::string& why_not) {
+std::unique_ptr<XSession> XSession::start(std::string& why_not, const std::string& screen) {
     int fds[2];
     if (pipe(fds) != 0) {
         why_not = "no pipe";
         return nullptr;
     }
     std::string fd = std::to_string(fds[1]);
-    std::vector<std::string> argv = {"Xvfb",        "-displayfd", fd,    "-screen", "0",
-                                     "1024x768x24", "-nolisten",  "tcp", "-noreset"};
+    std::vector<std::string> argv = {"Xvfb", "-displayfd", fd,    "-screen", "0",
+                                     screen, "-nolisten",  "tcp", "-noreset"};
     std::vector<char*> args;
     for (auto& a : argv) args.push_back(a.data());
     args.push_back(nullptr);

@@ -24,8 +24,10 @@ struct Screenshot {
 
 class XSession {
   public:
-    // Starts Xvfb on a free display; nullptr and the reason when it cannot.
-    static std::unique_ptr<XSession> start(std::string& why_not);
+    // Starts Xvfb on a free display with a screen of that size (WxHxDEPTH); nullptr and the
+    // reason when it cannot.
+    static std::unique_ptr<XSession> start(std::string& why_not,
+                                           const std::string& screen = "1024x768x24");
     ~XSession();
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;

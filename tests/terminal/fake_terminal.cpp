@@ -173,6 +173,7 @@ void FakeTerminal::put(char32_t ch) {
     }
     Glyph& g = cells()[cy_ * cols_ + cx_];
     g = pen_;
+    if (reverse_) std::swap(g.fg, g.bg);
     g.ch = ch;
     // The colour the upper half of the cell shows, as half blocks draw it.
     const Colour& upper = ch == U'▀' || ch == U'█' ? g.fg : g.bg;
@@ -307,6 +308,10 @@ void FakeTerminal::csi(const std::string& params, char f) {
     }
     const bool priv = !params.empty() && params[0] == '?';
     const std::vector<int> p = numbers(priv ? params.substr(1) : params);
+    if (priv && f == 'S') {  // XTSMGRAPHICS
+        if (p.size() == 3 && p[0] == 2 && p[1] == 1) answers_ += replies_.sixel_geometry;
+        return;
+    }
     if (priv) {
         for (int mode : p) {
             if (mode == 25) cursor_visible_ = f == 'h';
@@ -384,6 +389,9 @@ void FakeTerminal::sgr(const std::vector<int>& p) {
         const int v = p[i] < 0 ? 0 : p[i];
         if (v == 0) {
             pen_ = Glyph{};
+            reverse_ = false;
+        } else if (v == 7 || v == 27) {
+            reverse_ = v == 7;
         } else if (v == 5) {
             pen_.blink = true;
         } else if (v == 25) {
@@ -394,6 +402,8 @@ void FakeTerminal::sgr(const std::vector<int>& p) {
             pen_.fg = {Colour::Kind::ansi, v - 90 + 8};
         } else if (v >= 40 && v <= 47) {
             pen_.bg = {Colour::Kind::ansi, v - 40};
+        } else if (v >= 100 && v <= 107) {
+            pen_.bg = {Colour::Kind::ansi, v - 100 + 8};
         } else if (v == 39) {
             pen_.fg = {};
         } else if (v == 49) {

@@ -39,6 +39,7 @@ struct TerminalAnswers {
     bool kitty = false;                   // whether it answers the kitty graphics query
     int cell_width = 0, cell_height = 0;  // answered to CSI 16 t when not 0
     bool kitty_keyboard = false;          // whether it has the kitty keyboard protocol
+    std::string sixel_geometry;           // to XTSMGRAPHICS's read of it (empty: none)
 };
 
 class FakeTerminal {
@@ -126,6 +127,7 @@ class FakeTerminal {
     int cx_ = 0, cy_ = 0, saved_cx_ = 0, saved_cy_ = 0;
     bool wrap_pending_ = false;
     Glyph pen_;
+    bool reverse_ = false;  // SGR 7: cells are written with the pen's colours swapped
     bool cursor_visible_ = true;
     int bells_ = 0;
     std::vector<int> keyboard_modes_;

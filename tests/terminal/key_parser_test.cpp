@@ -450,7 +450,7 @@ TEST(KeyParser, EscAndTheKeysAfterItSplitOverReadsAreAllKept) {
 
 TEST(KeyParser, LateRepliesToTheQueriesAreNoKeys) {
     KeyParser p;
-    EXPECT_TRUE(parse(p, "\x1b[6;20;10t\x1b[?62;4c\x1b[>1;2c", false).empty());
+    EXPECT_TRUE(parse(p, "\x1b[6;20;10t\x1b[?62;4c\x1b[>1;2c\x1b[?2;0;1000;1000S", false).empty());
     EXPECT_FALSE(p.pending());
 }
 
@@ -467,16 +467,18 @@ TEST(KeyParser, RepliesToTheQueriesAreTakenOutOfTheKeys) {
     KeyParser p;
     p.set_expecting_replies(true);
     KeyParser::Output out;
-    const std::string bytes = "a\x1b_Gi=31;OK\x1b\\\x1b[6;20;10t\x1b[?62;4;22cb";
+    const std::string bytes = "a\x1b_Gi=31;OK\x1b\\\x1b[6;20;10t\x1b[?2;0;1200;780S\x1b[?62;4;22cb";
     p.feed(bytes.data(), bytes.size(), out);
     EXPECT_EQ(out.keys, (std::vector<Key>{character('a'), character('b')}));
-    ASSERT_EQ(out.replies.size(), 3u);
+    ASSERT_EQ(out.replies.size(), 4u);
     EXPECT_EQ(out.replies[0].kind, TerminalReply::Kind::kitty_graphics);
     EXPECT_EQ(out.replies[0].text, "i=31;OK");
     EXPECT_EQ(out.replies[1].kind, TerminalReply::Kind::cell_size);
     EXPECT_EQ(out.replies[1].params, (std::vector<int>{20, 10}));
-    EXPECT_EQ(out.replies[2].kind, TerminalReply::Kind::device_attributes);
-    EXPECT_EQ(out.replies[2].params, (std::vector<int>{62, 4, 22}));
+    EXPECT_EQ(out.replies[2].kind, TerminalReply::Kind::sixel_geometry);
+    EXPECT_EQ(out.replies[2].params, (std::vector<int>{0, 1200, 780}));
+    EXPECT_EQ(out.replies[3].kind, TerminalReply::Kind::device_attributes);
+    EXPECT_EQ(out.replies[3].params, (std::vector<int>{62, 4, 22}));
 }
 
 TEST(KeyParser, AReplyCutInTwoWaitsPastTheTimeOut) {

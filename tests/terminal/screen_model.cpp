@@ -69,7 +69,14 @@ std::string difference(const FakeTerminal& term, const ScreenModel& m, bool true
             const int i = y * 80 + x;
             Glyph want = expected_glyph(m.ch[i], m.attr[i], truecolor);
             const Glyph& shown = term.at(ox + x, oy + y);
-            if (narrow && reads_as(m.ch[i], shown.ch)) want.ch = shown.ch;
+            if (narrow && m.ch[i] == 0xDB) {
+                // The full block, exactly: a space all in the foreground's colour.
+                want.ch = U' ';
+                want.bg = want.fg;
+                want.fg = shown.fg;
+            } else if (narrow && reads_as(m.ch[i], shown.ch)) {
+                want.ch = shown.ch;
+            }
             if (!(shown == want)) {
                 return "cell " + std::to_string(x + 1) + "," + std::to_string(y + 1);
             }

@@ -153,5 +153,53 @@ TEST_P(InScreen, APictureReachesTheTerminalOutsideAndTheTitleStaysAsItWas) {
 INSTANTIATE_TEST_SUITE_P(Methods, InScreen, ::testing::Values("sixel", "kitty", "automatic"),
                          [](const auto& info) { return std::string(info.param); });
 
+bool black(const Colour& c) {
+    return c == Colour{Colour::Kind::ansi, 0} || c == Colour{Colour::Kind::rgb, 0, 0, 0, 0} ||
+           c == Colour{Colour::Kind::indexed, 0} || c == Colour{Colour::Kind::indexed, 16};
+}
+
+// The first cell outside the area that is not black; empty when all are.
+std::string margin_not_black(const FakeTerminal& t, int rows, int col, int row, int cols_wide,
+                             int rows_high) {
+    for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < t.cols(); ++x) {
+            const bool inside = x >= col && x < col + cols_wide && y >= row && y < row + rows_high;
+            if (!inside && !black(t.at(x, y).bg)) {
+                return "cell " + std::to_string(x) + "," + std::to_string(y);
+            }
+        }
+    }
+    return {};
+}
+
+// screen clears to the terminal's own background, whatever colour the program clears with
+// (its terminfo entry has no bce): the margins around the text screen and the picture are
+// black all the same, in a window larger than both.
+TEST_F(InScreen, TheMarginsAroundTheScreenAndThePictureAreBlack) {
+    const std::string driver = std::string(TERMINAL_DRIVER) + " actions --graphics=blocks" +
+                               " --probe-timeout=500 3 3>" + shell_quoted(report_);
+    SessionOptions o;
+    o.cols = 100;
+    o.rows = 31;  // the window's 30 and the status line
+    o.env = {{"TERM", "xterm-256color"}, {"COLORTERM", ""}, {"SCREENDIR", dirs_}};
+    o.report_argument = false;
+    PtySession s({screen_, "-S", name_, "-c", config_, "sh", "-c", "exec " + driver}, o);
+    ASSERT_TRUE(reported(s, "screen "));
+    std::string diff;
+    EXPECT_TRUE(s.show_until([&] {
+        return (diff = margin_not_black(s.term(), 30, 10, 2, 80, 25)).empty();
+    })) << "around the text screen: "
+        << diff;
+    s.send("g");
+    ASSERT_TRUE(reported(s, "frame "));
+    // The picture: 4:3 in the 100x30 cells of 8x16 pixels the backend takes here.
+    EXPECT_TRUE(s.show_until([&] {
+        return (diff = margin_not_black(s.term(), 30, 10, 0, 80, 30)).empty();
+    })) << "around the picture: "
+        << diff;
+    s.send("\x11");
+    ASSERT_TRUE(reported(s, "key 17"));
+}
+
 }  // namespace
 }  // namespace term_test

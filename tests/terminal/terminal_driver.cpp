@@ -7,7 +7,8 @@
 //   terminal_driver busy [options] FD     plays busy content at 70 frames a second, then ends
 //
 // Options: --graphics=sixel|kitty|blocks, --probe-timeout=MS (default 10 s here, so that
-// a loaded machine never misses the fake terminal's answers).
+// a loaded machine never misses the fake terminal's answers), --content=palette|every-pixel
+// (busy only).
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -40,8 +41,10 @@ std::string dump(const platform::TextScreen& screen) {
         s += hex[c.attr >> 4];
         s += hex[c.attr & 15];
     }
-    s += " " + std::to_string(screen.col()) + " " + std::to_string(screen.row()) + " " +
-         std::to_string(screen.cursor_shape());
+    for (int v : {screen.col(), screen.row(), screen.cursor_shape()}) {
+        s += ' ';
+        s += std::to_string(v);
+    }
     return s;
 }
 
@@ -186,13 +189,59 @@ void play_once(platform::Platform& m) {
     report("played once");
 }
 
-// The busy scenario: a play of busy content at 70 frames a second, as a player times it.
+// A play that a key ends, as the FLI player's: frames of 40 stripes at 70 a second until a
+// key comes, then the text screen at once; "ended by key" once it is presented.
+void play_until_key(platform::Platform& m, unsigned& step) {
+    report("playing");
+    const std::int64_t start = m.now_ms();
+    for (int i = 0; !m.keyboard.waiting(); ++i) {
+        draw_stripes(m.vga, ++step);
+        m.present();
+        m.wait_for_key_until(start + (i + 1) * 1000 / 70);
+    }
+    report("key " + std::to_string(m.keyboard.read_key()));
+    m.vga.set_mode(platform::Vga::kTextMode);
+    m.present();
+    report("ended by key");
+}
+
+// The box's colour changes with every frame, as a palette chunk in every frame changes it.
+void draw_palette_change(platform::Vga& vga, unsigned n) {
+    draw_busy(vga, n);
+    vga.palette()[64 * 3] = static_cast<std::uint8_t>(n % 64);
+    vga.palette()[64 * 3 + 1] = static_cast<std::uint8_t>((n * 3) % 64);
+    vga.palette()[64 * 3 + 2] = static_cast<std::uint8_t>(63 - n % 64);
+    vga.changed();
+}
+
+// Busy as a line delta of every line makes it: every pixel new in every frame (the
+// background's palette; drawn in one cheap pass, as a decoder's copy would be).
+void draw_every_pixel(platform::Vga& vga, unsigned n) {
+    if (n == 0) draw_busy(vga, 0);
+    std::uint32_t seed = n * 2654435761u + 1;
+    for (int i = 0; i < platform::Vga::kWidth * platform::Vga::kHeight; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        vga.pixels()[i] = static_cast<std::uint8_t>((seed >> 16) & 63);
+    }
+    vga.changed();
+}
+
+// The busy scenario: a play of busy content at 70 frames a second, as a player times it;
+// --content=palette changes the box's colour every frame, --content=every-pixel every
+// pixel.
 constexpr int kBusyFrames = 210;
 
-void play_busy(platform::Platform& m) {
+void play_busy(platform::Platform& m, const std::string& content) {
     const std::int64_t start = m.now_ms();
     for (int i = 0; i < kBusyFrames; ++i) {
-        draw_busy(m.vga, static_cast<unsigned>(i));
+        const auto n = static_cast<unsigned>(i);
+        if (content == "palette") {
+            draw_palette_change(m.vga, n);
+        } else if (content == "every-pixel") {
+            draw_every_pixel(m.vga, n);
+        } else {
+            draw_busy(m.vga, n);
+        }
         m.present();
         m.wait_for_key_until(start + (i + 1) * 1000 / 70);
     }
@@ -247,6 +296,9 @@ bool act(platform::Platform& m, int key, unsigned& step) {
         case 'o':
             play_once(m);
             return true;
+        case 'k':
+            play_until_key(m, step);
+            return true;
         case 't':
             m.vga.set_mode(platform::Vga::kTextMode);
             report(dump(m.screen));
@@ -282,10 +334,13 @@ int main(int argc, char** argv) {
     g_report = std::stoi(argv[argc - 1]);
     platform::TerminalOptions options;
     options.probe_timeout_ms = 10000;
+    std::string content;
     for (int i = 2; i < argc - 1; ++i) {
         std::string a = argv[i];
         if (a.rfind("--graphics=", 0) == 0) {
             options.graphics = *platform::parse_graphics_method(a.substr(11));
+        } else if (a.rfind("--content=", 0) == 0) {
+            content = a.substr(10);
         } else if (a.rfind("--probe-timeout=", 0) == 0) {
             options.probe_timeout_ms = std::stoi(a.substr(16));
         }
@@ -300,7 +355,7 @@ int main(int argc, char** argv) {
         machine.backend().open(machine);
         machine.screen.set_cursor_shape(0);
         if (scenario == "busy") {
-            play_busy(machine);
+            play_busy(machine, content);
             machine.backend().close();
             return 0;
         }

@@ -127,7 +127,32 @@ std::uint32_t xterm_256(int i) {
            std::uint32_t(kLevels[i % 6]);
 }
 
-std::string blocks_difference(const FakeTerminal& t, const Frame& f, bool truecolor) {
+int squared_distance(std::uint32_t a, std::uint32_t b) {
+    int d = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const int e = int((a >> shift) & 255) - int((b >> shift) & 255);
+        d += e * e;
+    }
+    return d;
+}
+
+// The colour ANSI colour i shows, as the PC's text colour of its name.
+std::uint32_t ansi_rgb(int i) {
+    static constexpr int kPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    return vga_rgb(kPc[i & 7] | (i & 8));
+}
+
+// c is an ANSI colour among the first `count`, and as near to want as the nearest of them
+// (up to the rounding of the mean).
+bool nearest_ansi(const Colour& c, std::uint32_t want, int count) {
+    if (c.kind != Colour::Kind::ansi || c.index >= count) return false;
+    int best = 1 << 30;
+    for (int i = 0; i < count; ++i) best = std::min(best, squared_distance(ansi_rgb(i), want));
+    return squared_distance(ansi_rgb(c.index), want) <= best + 3 * 2 * 255;
+}
+
+// ansi: the terminal has this many colours (8 or 16); 0: 256 or 24-bit, as truecolor says.
+std::string blocks_difference(const FakeTerminal& t, const Frame& f, bool truecolor, int ansi = 0) {
     const BlockArea a = block_area(t);
     if (a.cols <= 0) return "no picture";
     std::string diff;
@@ -152,9 +177,11 @@ std::string blocks_difference(const FakeTerminal& t, const Frame& f, bool trueco
                 }
                 const std::uint32_t want =
                     (sum[0] / count) << 16 | (sum[1] / count) << 8 | (sum[2] / count);
-                const bool ok = truecolor ? c.kind == Colour::Kind::rgb && near(rgb_of(c), want, 1)
-                                          : c.kind == Colour::Kind::indexed &&
-                                                near(xterm_256(c.index), want, 48);
+                const bool ok =
+                    ansi > 0 ? nearest_ansi(c, want, ansi)
+                    : truecolor
+                        ? c.kind == Colour::Kind::rgb && near(rgb_of(c), want, 1)
+                        : c.kind == Colour::Kind::indexed && near(xterm_256(c.index), want, 48);
                 if (!ok && diff.empty()) {
                     diff = "cell " + std::to_string(cx) + "," + std::to_string(cy);
                 }
@@ -174,6 +201,8 @@ struct GraphicsCase {
     Method shown;
     bool truecolor = true;
     bool in_tmux = false;  // run as inside tmux, which hands the terminal's answers on
+    const char* term = "xterm-256color";  // TERM, whose terminfo entry gives the colours
+    int ansi = 0;                         // the entry's colours where they are 8 or 16
 };
 
 void PrintTo(const GraphicsCase& c, std::ostream* os) {
@@ -185,7 +214,7 @@ class TerminalGraphics : public ::testing::TestWithParam<GraphicsCase> {};
 TEST_P(TerminalGraphics, ShowsTheFramebufferWithTheMethodChosenAndTheTextScreenAfter) {
     const GraphicsCase& c = GetParam();
     SessionOptions o;
-    o.env = {{"TERM", c.in_tmux ? "tmux-256color" : "xterm-256color"},
+    o.env = {{"TERM", c.in_tmux ? "tmux-256color" : c.term},
              {"COLORTERM", c.truecolor ? "truecolor" : ""}};
     if (c.in_tmux) o.env["TMUX"] = "/tmp/tmux-0/default,1,0";
     o.pixel_width = 80 * kCellWidth;
@@ -226,7 +255,7 @@ TEST_P(TerminalGraphics, ShowsTheFramebufferWithTheMethodChosenAndTheTextScreenA
                     diff = kitty_difference(s.term(), f);
                     break;
                 case Method::blocks:
-                    diff = blocks_difference(s.term(), f, c.truecolor);
+                    diff = blocks_difference(s.term(), f, c.truecolor, c.ansi);
                     break;
             }
             return diff.empty();
@@ -287,6 +316,13 @@ INSTANTIATE_TEST_SUITE_P(
         GraphicsCase{"SixelBeforeKitty", "\x1b[?64;4c", true, "", Method::sixel},
         GraphicsCase{"BlocksOtherwise", "\x1b[?62;22c", false, "", Method::blocks},
         GraphicsCase{"Blocks256Colours", "\x1b[?62;22c", false, "", Method::blocks, false},
+        // Colours from the terminfo entry: no 256-colour or 24-bit codes where it has fewer.
+        GraphicsCase{"Blocks16ColoursFromTerminfo", "\x1b[?62;22c", false, "", Method::blocks,
+                     false, false, "xterm-16color", 16},
+        GraphicsCase{"Blocks8ColoursFromTerminfo", "\x1b[?62;22c", false, "", Method::blocks, false,
+                     false, "xterm", 8},
+        GraphicsCase{"BlocksOfTheLinuxConsole", "\x1b[?6c", false, "", Method::blocks, false, false,
+                     "linux", 8},
         GraphicsCase{"OptionChoosesBlocks", "\x1b[?62;4;22c", true, "--graphics=blocks",
                      Method::blocks},
         GraphicsCase{"OptionChoosesKittyUnanswered", "", false, "--graphics=kitty", Method::kitty},
@@ -298,6 +334,51 @@ INSTANTIATE_TEST_SUITE_P(
         GraphicsCase{"InTmuxForcedSixelGoesThroughIt", "\x1b[?62;22c", false, "--graphics=sixel",
                      Method::sixel, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A terminal larger than its sixel limit: the picture stays within what the terminal
+// answers to XTSMGRAPHICS, or within xterm's default 1000x1000 where it does not answer,
+// as large as that lets it be.
+struct LimitCase {
+    const char* name;
+    std::string answer;
+    int width, height;  // the limit
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SixelLimit : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(SixelLimit, ThePictureStaysWithinWhatTheTerminalShows) {
+    SessionOptions o = sixel_terminal();
+    o.cols = 150;
+    o.rows = 50;  // 1500x1000 pixels
+    o.pixel_width = 150 * kCellWidth;
+    o.pixel_height = 50 * kCellHeight;
+    o.answers.sixel_geometry = GetParam().answer;
+    PtySession s({TERMINAL_DRIVER, "actions"}, o);
+    s.term().set_cell_size(kCellWidth, kCellHeight);
+    auto line = s.report_line();
+    ASSERT_TRUE(line && line->rfind("screen ", 0) == 0);
+    s.send("g");
+    ASSERT_TRUE(next_report(s, "frame "));
+    ASSERT_TRUE(s.show_until([&] { return s.term().sixel_count() > 0; }));
+    const Picture& p = s.term().last_sixel();
+    EXPECT_LE(p.width, GetParam().width);
+    EXPECT_LE(p.height, GetParam().height);
+    EXPECT_TRUE(p.width > GetParam().width - 8 || p.height > GetParam().height - 8)
+        << p.width << "x" << p.height << " is not the largest that fits";
+    s.send("\x11");
+    EXPECT_EQ(s.wait_exit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, SixelLimit,
+                         ::testing::Values(LimitCase{"Unanswered", "", 1000, 1000},
+                                           LimitCase{"Answered", "\x1b[?2;0;1200;780S", 1200, 780},
+                                           LimitCase{"AnswerOfFailure", "\x1b[?2;3;0;0S", 1000,
+                                                     1000}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A box moving over a still background: after the first picture only the cells that changed
 // are sent, and the screen's pixels are still the framebuffer's, every one of them.
@@ -524,6 +605,41 @@ TEST_F(SlowTerminal, SuspendingInTheMiddleOfAPictureDropsItsRest) {
             << "picture data shown as text, attempt " << attempt;
         s_->set_read_rate(slow_rate_);
     }
+    s_->send("\x11");
+    EXPECT_EQ(s_->wait_exit(), 0);
+    s_->set_read_rate(0);
+}
+
+// A key that ends a play on a slow terminal: the picture on its way is dropped, the part
+// the terminal has begun broken off (CAN, ST) rather than sent to its end, and the text
+// screen drawn whole at once after it.
+TEST_F(SlowTerminal, AKeyThatEndsThePlayDropsThePictureOnItsWay) {
+    ASSERT_NO_FATAL_FAILURE(start(false));
+    s_->send("t");
+    const std::optional<std::string> dump = next_report(*s_, "screen ");
+    ASSERT_TRUE(dump);
+    const ScreenModel text = parse_screen(*dump);
+    ASSERT_TRUE(s_->show_until([&] { return difference(s_->term(), text, true).empty(); }));
+    s_->send("k");
+    ASSERT_TRUE(next_report(*s_, "playing"));
+    std::size_t begin = 0;
+    ASSERT_TRUE(s_->show_until([&] {
+        const std::string& out = s_->output();
+        begin = out.rfind("\x1bP");
+        return begin != std::string::npos && out.find('\x1b', begin + 2) == std::string::npos &&
+               out.size() - begin > 1000;
+    }));
+    const std::size_t at_key = s_->output().size();
+    s_->send(" ");
+    ASSERT_TRUE(next_report(*s_, "ended by key"));
+    ASSERT_TRUE(s_->show_until([&] { return difference(s_->term(), text, true).empty(); }))
+        << difference(s_->term(), text, true);
+    const std::string& out = s_->output();
+    const std::size_t cut = out.find("\x18\x1b\\", at_key);
+    ASSERT_NE(cut, std::string::npos) << "the picture was not broken off";
+    EXPECT_EQ(out.find('\x1b', begin + 2), cut + 1) << "more of the picture came after the key";
+    // The rest is the text screen: far less than one picture.
+    EXPECT_LT(out.size() - at_key, slow_rate_ / 2);
     s_->send("\x11");
     EXPECT_EQ(s_->wait_exit(), 0);
     s_->set_read_rate(0);

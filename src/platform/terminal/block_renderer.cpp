@@ -22,38 +22,18 @@ std::vector<Span> spans(int source, int n) {
     return s;
 }
 
-Rgb unpack(std::uint32_t v) {
-    return {static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8),
-            static_cast<std::uint8_t>(v)};
-}
-
 }  // namespace
 
-std::uint32_t BlockRenderer::shown_colour(Rgb c) const {
-    if (depth_ == ColourDepth::truecolor) {
-        return std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b;
-    }
-    return static_cast<std::uint32_t>(nearest_256(c));
-}
-
-void BlockRenderer::append_sgr(std::string& out, std::uint32_t fg, std::uint32_t bg) {
-    if (fg_ == fg && bg_ == bg) return;
-    std::string s = "\x1b[";
-    auto add = [&](bool background, std::uint32_t v) {
-        if (s.size() > 2) s += ';';
-        if (depth_ == ColourDepth::truecolor) {
-            append_rgb_sgr(s, background, unpack(v), depth_);
-        } else {
-            s += background ? "48;5;" : "38;5;";
-            s += std::to_string(v);
-        }
-    };
-    if (fg_ != fg) add(false, fg);
-    if (bg_ != bg) add(true, bg);
-    s += 'm';
-    out += s;
-    fg_ = fg;
-    bg_ = bg;
+void BlockRenderer::append_sgr(std::string& out, std::int64_t fg, std::int64_t bg) {
+    const bool set_fg = fg >= 0 && fg_ != fg, set_bg = bg >= 0 && bg_ != bg;
+    if (!set_fg && !set_bg) return;
+    out += "\x1b[";
+    if (set_fg) append_colour_sgr(out, false, static_cast<std::uint32_t>(fg), depth_);
+    if (set_fg && set_bg) out += ';';
+    if (set_bg) append_colour_sgr(out, true, static_cast<std::uint32_t>(bg), depth_);
+    out += 'm';
+    if (set_fg) fg_ = fg;
+    if (set_bg) bg_ = bg;
 }
 
 void BlockRenderer::render(const Vga& vga, const PictureLayout& layout, int term_cols,
@@ -87,9 +67,10 @@ void BlockRenderer::render(const Vga& vga, const PictureLayout& layout, int term
                 ++n;
             }
         }
-        return shown_colour({static_cast<std::uint8_t>((r + n / 2) / n),
-                             static_cast<std::uint8_t>((g + n / 2) / n),
-                             static_cast<std::uint8_t>((b + n / 2) / n)});
+        return colour_at_depth(
+            {static_cast<std::uint8_t>((r + n / 2) / n), static_cast<std::uint8_t>((g + n / 2) / n),
+             static_cast<std::uint8_t>((b + n / 2) / n)},
+            depth_);
     };
     for (int cy = 0; cy < rows; ++cy) {
         for (int cx = 0; cx < cols; ++cx) {
@@ -102,15 +83,12 @@ void BlockRenderer::render(const Vga& vga, const PictureLayout& layout, int term
             const int col = layout.col + cx, row = layout.row + cy;
             append_cursor_move(out, cursor_col_, cursor_row_, col, row);
             if (top == bottom) {
-                if (bg_ == top) {
-                    out += ' ';
-                } else if (half_ && fg_ == top) {
-                    out += "\u2588";
-                } else {
-                    append_sgr(out, static_cast<std::uint32_t>(fg_ < 0 ? top : fg_), top);
-                    out += ' ';
-                }
-            } else if (fg_ == bottom && bg_ == top) {
+                // A space, all background: a glyph drawn over a background would leave the
+                // background showing where the font's block falls short of the cell.
+                append_sgr(out, -1, top);
+                out += ' ';
+            } else if ((fg_ != bottom) + (bg_ != top) < (fg_ != top) + (bg_ != bottom)) {
+                append_sgr(out, bottom, top);
                 out += "\u2584";
             } else {
                 append_sgr(out, top, bottom);

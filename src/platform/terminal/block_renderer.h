@@ -1,7 +1,8 @@
 #pragma once
-// The picture of mode 0x13 as colour half blocks: each cell two pixels, the upper in the
-// foreground of U+2580, the lower in its background, each the mean of the framebuffer pixels
-// it covers (or, where the terminal takes no UTF-8, one pixel a cell as a coloured space).
+// The picture of mode 0x13 as colour half blocks: each cell two pixels, each the mean of the
+// framebuffer pixels it covers, at the terminal's colour depth; a cell of two colours is
+// U+2580 or U+2584, a cell of one colour a space in its background (or, where the terminal
+// takes no UTF-8, one pixel a cell as a coloured space).
 // Written as the difference to the cells last shown, like the text screen.
 
 #include <cstdint>
@@ -28,15 +29,14 @@ class BlockRenderer {
     void render(const Vga& vga, const PictureLayout& layout, int term_cols, std::string& out);
 
   private:
-    // A colour as the terminal is told it: 0xRRGGBB, or the 256-colour index.
-    std::uint32_t shown_colour(Rgb c) const;
-    void append_sgr(std::string& out, std::uint32_t fg, std::uint32_t bg);
+    // Sets the colours (each a colour_at_depth value; -1: left as it is) where they change.
+    void append_sgr(std::string& out, std::int64_t fg, std::int64_t bg);
 
     ColourDepth depth_;
     bool half_;
     bool valid_ = false;
     PictureLayout layout_;
-    std::vector<std::uint32_t> shown_;  // top, bottom for each cell
+    std::vector<std::uint32_t> shown_;  // top, bottom for each cell, as colour_at_depth gives
     int cursor_col_ = -1, cursor_row_ = -1;
     std::int64_t fg_ = -1, bg_ = -1;  // SGR state; -1: not known
 };

@@ -73,19 +73,58 @@ int nearest_256(Rgb c) {
     return distance(palette_256(grey), c) < distance(palette_256(cube), c) ? grey : cube;
 }
 
-void append_rgb_sgr(std::string& out, bool background, Rgb c, ColourDepth depth) {
-    out += background ? "48;" : "38;";
-    if (depth == ColourDepth::truecolor) {
-        out += "2;";
-        out += std::to_string(c.r);
-        out += ';';
-        out += std::to_string(c.g);
-        out += ';';
-        out += std::to_string(c.b);
-    } else {
-        out += "5;";
-        out += std::to_string(nearest_256(c));
+Rgb ansi_colour_rgb(int i) {
+    // ANSI numbers red as 1, the PC blue as 1: the same bits in the other order.
+    static constexpr std::array<int, 8> kPc = {0, 4, 2, 6, 1, 5, 3, 7};
+    return kText[kPc[i & 7] | (i & 8)];
+}
+
+int nearest_ansi(Rgb c, int count) {
+    int best = 0;
+    for (int i = 1; i < count; ++i) {
+        if (distance(ansi_colour_rgb(i), c) < distance(ansi_colour_rgb(best), c)) best = i;
     }
+    return best;
+}
+
+std::uint32_t colour_at_depth(Rgb c, ColourDepth depth) {
+    switch (depth) {
+        case ColourDepth::truecolor:
+            return std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b;
+        case ColourDepth::palette256:
+            return static_cast<std::uint32_t>(nearest_256(c));
+        case ColourDepth::ansi16:
+            return static_cast<std::uint32_t>(nearest_ansi(c, 16));
+        case ColourDepth::ansi8:
+            break;
+    }
+    return static_cast<std::uint32_t>(nearest_ansi(c, 8));
+}
+
+void append_colour_sgr(std::string& out, bool background, std::uint32_t v, ColourDepth depth) {
+    switch (depth) {
+        case ColourDepth::truecolor:
+            out += background ? "48;2;" : "38;2;";
+            out += std::to_string(v >> 16);
+            out += ';';
+            out += std::to_string((v >> 8) & 255);
+            out += ';';
+            out += std::to_string(v & 255);
+            return;
+        case ColourDepth::palette256:
+            out += background ? "48;5;" : "38;5;";
+            out += std::to_string(v);
+            return;
+        case ColourDepth::ansi16:
+        case ColourDepth::ansi8:
+            out += std::to_string((background ? (v & 8 ? 100 : 40) : (v & 8 ? 90 : 30)) +
+                                  static_cast<int>(v & 7));
+            return;
+    }
+}
+
+void append_rgb_sgr(std::string& out, bool background, Rgb c, ColourDepth depth) {
+    append_colour_sgr(out, background, colour_at_depth(c, depth), depth);
 }
 
 }  // namespace platform

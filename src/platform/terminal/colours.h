@@ -29,10 +29,22 @@ int nearest_256(Rgb c);
 // The colour that entry i (16..255) of the xterm 256-colour palette shows.
 Rgb palette_256(int i);
 
-// How a terminal is told a colour: 24-bit, or one of the 256 (pictures only).
-enum class ColourDepth { ansi16, palette256, truecolor };
+// How many colours a terminal shows: the eight ANSI colours, those and their bright forms
+// (SGR 90-97 and 100-107), the 256-colour palette, or any 24-bit colour.
+enum class ColourDepth { ansi8, ansi16, palette256, truecolor };
 
-// SGR parameters (without CSI and "m") for a 24-bit or 256-colour foreground or background.
+// The colour ANSI colour i (0..15, 8..15 the bright ones) shows: the PC's text colour of
+// the same name, which is what the Linux console and most terminals' defaults show.
+Rgb ansi_colour_rgb(int i);
+// The ANSI colour nearest to c among the first `count` (8 or 16).
+int nearest_ansi(Rgb c, int count);
+
+// SGR parameters (without CSI and "m") for a foreground or background colour at a depth:
+// the nearest colour the terminal has.
 void append_rgb_sgr(std::string& out, bool background, Rgb c, ColourDepth depth);
+// The same for a colour already taken to the depth: 0xRRGGBB, or the palette's index.
+void append_colour_sgr(std::string& out, bool background, std::uint32_t v, ColourDepth depth);
+// c as the terminal is told it at the depth: 0xRRGGBB, or the index of the nearest entry.
+std::uint32_t colour_at_depth(Rgb c, ColourDepth depth);
 
 }  // namespace platform

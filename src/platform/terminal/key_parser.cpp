@@ -259,6 +259,9 @@ std::size_t KeyParser::parse_csi(std::string_view s, Output& out, bool final) {
             out.replies.push_back({TerminalReply::Kind::device_attributes, flat(f), {}});
         } else if (params[0] == '?' && fin == 'u') {
             out.replies.push_back({TerminalReply::Kind::kitty_keyboard, {field(f, 0, 0, 0)}, {}});
+        } else if (params[0] == '?' && fin == 'S' && field(f, 0) == 2) {
+            out.replies.push_back(
+                {TerminalReply::Kind::sixel_geometry, {field(f, 1), field(f, 2), field(f, 3)}, {}});
         }
         return used;
     }

@@ -21,10 +21,17 @@
 namespace platform {
 
 struct TerminalReply {
-    enum class Kind { device_attributes, kitty_graphics, kitty_keyboard, cell_size };
+    enum class Kind {
+        device_attributes,
+        kitty_graphics,
+        kitty_keyboard,
+        cell_size,
+        sixel_geometry
+    };
     Kind kind;
     std::vector<int> params;  // DA1: the attributes; cell size: height, width in pixels;
-                              // kitty keyboard: the flags in force
+                              // kitty keyboard: the flags in force; sixel geometry
+                              // (XTSMGRAPHICS): status (0: done), width, height
     std::string text;         // kitty graphics: the control data and message, as sent
 };
 

@@ -31,10 +31,11 @@ PictureLayout fit_cells(int term_cols, int term_rows, CellSize cell) {
     return l;
 }
 
-PictureLayout fit_pixels(int term_cols, int term_rows, CellSize cell) {
+PictureLayout fit_pixels(int term_cols, int term_rows, CellSize cell, SixelLimit limit) {
     cell = or_usual(cell);
-    const long area_w = static_cast<long>(term_cols) * cell.width;
-    const long area_h = static_cast<long>(std::max(1, term_rows - 1)) * cell.height;
+    const long area_w = std::min<long>(static_cast<long>(term_cols) * cell.width, limit.width);
+    const long area_h =
+        std::min<long>(static_cast<long>(std::max(1, term_rows - 1)) * cell.height, limit.height);
     long h = std::min(area_h, area_w * 3 / 4) / 6 * 6;
     h = std::max(h, 6L);
     long w = std::max(h * 4 / 3, 1L);

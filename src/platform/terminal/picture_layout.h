@@ -17,8 +17,14 @@ struct PictureLayout {
 
 // For pictures the terminal scales into cells (kitty) and for half blocks.
 PictureLayout fit_cells(int term_cols, int term_rows, CellSize cell);
-// For a sixel image drawn pixel for pixel; its height a whole number of sixel bands, and
-// the last row left free so that the image never scrolls the screen.
-PictureLayout fit_pixels(int term_cols, int term_rows, CellSize cell);
+// The largest sixel image a terminal shows: what it answers, else xterm's default (a larger
+// one xterm drops whole).
+struct SixelLimit {
+    int width = 1000, height = 1000;
+};
+
+// For a sixel image drawn pixel for pixel, within the limit; its height a whole number of
+// sixel bands, and the last row left free so that the image never scrolls the screen.
+PictureLayout fit_pixels(int term_cols, int term_rows, CellSize cell, SixelLimit limit = {});
 
 }  // namespace platform

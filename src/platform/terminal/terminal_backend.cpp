@@ -28,6 +28,7 @@
 #include "platform/terminal/picture_layout.h"
 #include "platform/terminal/sixel_renderer.h"
 #include "platform/terminal/terminal_output.h"
+#include "platform/terminal/terminfo.h"
 #include "platform/terminal/text_renderer.h"
 #include "platform/terminal/tty_session.h"
 
@@ -41,9 +42,11 @@ constexpr std::int64_t kEscTimeoutMs = 50;
 // How long late answers to the queries are still told apart from keys.
 constexpr std::int64_t kLateReplyMs = 3000;
 
-// Asks for the kitty graphics protocol, the cell size in pixels, and the device attributes,
-// whose answer every terminal gives and which comes last.
-constexpr const char* kProbe = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[16t\x1b[c";
+// Asks for the kitty graphics protocol, the cell size in pixels, the sixel image's size
+// now and at most (XTSMGRAPHICS; xterm answers only with the third parameter), and the
+// device attributes, whose answer every terminal gives and which comes last.
+constexpr const char* kProbe =
+    "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[16t\x1b[?2;1;0S\x1b[?2;4;0S\x1b[c";
 constexpr const char* kAttributesQuery = "\x1b[c";
 
 // The kitty keyboard protocol: asked for in every terminal (before the device attributes,
@@ -56,11 +59,9 @@ constexpr const char* kKeyboardOff = "\x1b[<u";
 constexpr const char* kEnter = "\x1b[?1049h\x1b[?25l";
 constexpr const char* kLeave = "\x1b[0m\x1b[?25h\x1b[?1049l";
 
-bool environment_has_truecolor() {
-    const char* v = std::getenv("COLORTERM");
-    if (v == nullptr) return false;
-    std::string s = v;
-    return s == "truecolor" || s == "24bit";
+std::string environment(const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr ? v : "";
 }
 
 // The locale's character set, as the C library names it for LC_CTYPE; the program's own
@@ -108,11 +109,14 @@ class TerminalBackend final : public Backend {
         : in_fd_(in_fd),
           out_fd_(out_fd),
           options_(options),
-          truecolor_(environment_has_truecolor()),
+          terminfo_(read_terminfo(environment("TERM"))),
+          depth_(colour_depth(environment("COLORTERM"), terminfo_)),
+          truecolor_(depth_ == ColourDepth::truecolor),
+          bce_(!terminfo_ || terminfo_->back_colour_erase),
           utf8_(locale_is_utf8()),
           output_(out_fd),
           text_(truecolor_, utf8_),
-          blocks_(truecolor_ ? ColourDepth::truecolor : ColourDepth::palette256, utf8_) {}
+          blocks_(depth_, utf8_) {}
     ~TerminalBackend() override { close(); }
 
     void open(Platform& machine) override;
@@ -145,12 +149,24 @@ class TerminalBackend final : public Backend {
         return multiplexer_ == Multiplexer::screen ? strings_through_screen(s)
                                                    : strings_through_tmux(s);
     }
+    // Clears the terminal to black; where clearing leaves the terminal's own background,
+    // the cells outside the area (which is drawn whole next) are written black too.
+    std::string clear_outside(int col, int row, int width, int height) const {
+        std::string s = clear_black(truecolor_);
+        if (!bce_) s += black_margins(cols_, rows_, col, row, width, height);
+        return s;
+    }
     bool too_small() const { return cols_ < TextScreen::kColumns || rows_ < TextScreen::kRows; }
     void invalidate_all();
 
     int in_fd_, out_fd_;
     TerminalOptions options_;
+    std::optional<TerminfoColours> terminfo_;
+    ColourDepth depth_;  // for pictures; the text screen takes 16 colours or 24-bit ones
     bool truecolor_;
+    // Clearing paints the background colour: where it does not (screen), the margins around
+    // the screen and the picture are written as black cells.
+    bool bce_;
     bool utf8_;  // the locale's codeset is UTF-8: the terminal takes it
     Multiplexer multiplexer_ = multiplexer_from_environment();
     bool passthrough_ = false;  // pictures go to the terminal outside the multiplexer
@@ -163,6 +179,8 @@ class TerminalBackend final : public Backend {
     GraphicsMethod method_ = GraphicsMethod::blocks;
     CellSize cell_;           // from the terminal's size, else from its answer
     CellSize answered_cell_;  // its answer to the cell size query
+    SixelLimit sixel_limit_;  // xterm's default until the terminal answers
+    bool sixel_limit_answered_ = false;
     bool has_sixel_ = false, has_kitty_ = false, answered_ = false;
     bool keyboard_protocol_ = false;
     std::int64_t replies_until_ = 0;
@@ -174,6 +192,8 @@ class TerminalBackend final : public Backend {
     // the text screen does not: it is written before the text screen returns.
     Vga held_;
     bool holding_ = false;
+    // Keys taken so far, and when the last picture was rendered.
+    std::uint64_t keys_taken_ = 0, keys_at_picture_ = 0;
     KeyParser parser_;
     std::int64_t esc_deadline_ = -1;
     int cols_ = TextScreen::kColumns, rows_ = TextScreen::kRows;
@@ -248,6 +268,15 @@ void TerminalBackend::on_reply(const TerminalReply& reply) {
             answered_cell_ = {reply.params[1], reply.params[0]};
             if (!cell_.known()) cell_ = answered_cell_;
             break;
+        case TerminalReply::Kind::sixel_geometry:
+            // The size now is at most the largest: the larger answer is the limit.
+            if (reply.params[0] == 0 && reply.params[1] > 0 && reply.params[2] > 0) {
+                if (!sixel_limit_answered_) sixel_limit_ = {0, 0};
+                sixel_limit_answered_ = true;
+                sixel_limit_.width = std::max(sixel_limit_.width, reply.params[1]);
+                sixel_limit_.height = std::max(sixel_limit_.height, reply.params[2]);
+            }
+            break;
         case TerminalReply::Kind::kitty_keyboard:
             if (!keyboard_protocol_) {
                 keyboard_protocol_ = true;
@@ -317,17 +346,26 @@ void TerminalBackend::present_picture(const Vga& vga) {
         kitty_shown_ = true;
     } else {
         std::string image;
-        sixel_.render(vga, fit_pixels(cols_, rows_, cell_), cell_, image);
+        sixel_.render(vga, fit_pixels(cols_, rows_, cell_, sixel_limit_), cell_, image);
         out_ += picture_sequences(image);
         sixel_shown_ = true;
     }
     picture_valid_ = true;
     picture_version_ = vga.version();
+    keys_at_picture_ = keys_taken_;
 }
 
 void TerminalBackend::present() {
     const Vga& vga = machine_->vga;
-    if (!output_.flush_some()) {
+    // A key has ended the play: the picture on its way is of no more use, and the screen is
+    // drawn whole next. Inside a multiplexer it goes on to its end, as the multiplexer
+    // keeps a passthrough of its own.
+    const bool abandon = shown_mode_ == Vga::kGraphicsMode && vga.mode() != shown_mode_ &&
+                         keys_taken_ != keys_at_picture_ && !passthrough_;
+    if (abandon) {
+        output_.abandon();
+        holding_ = false;
+    } else if (!output_.flush_some()) {
         // A slow terminal: nothing new is rendered until it has taken what it was given, so
         // that it never sets the pace of the program.
         if (shown_mode_ == Vga::kGraphicsMode && vga.mode() == Vga::kGraphicsMode &&
@@ -351,7 +389,7 @@ void TerminalBackend::present() {
     }
     if (too_small()) {
         if (!request_shown_) {
-            out_ += "\x1b[?25l" + clear_black(truecolor_);
+            out_ += "\x1b[?25l" + clear_outside(0, 0, 0, 0);
             int row = 0;
             for (const std::string& line :
                  enlarge_request(cols_, rows_, TextScreen::kColumns, TextScreen::kRows)) {
@@ -374,14 +412,23 @@ void TerminalBackend::present() {
             blocks_.invalidate();
             sixel_.invalidate();
             picture_valid_ = false;
-            if (mode == Vga::kGraphicsMode) out_ += "\x1b[?25l" + clear_black(truecolor_);
+            if (mode == Vga::kGraphicsMode) {
+                const PictureLayout l = method_ == GraphicsMethod::sixel
+                                            ? fit_pixels(cols_, rows_, cell_, sixel_limit_)
+                                            : fit_cells(cols_, rows_, cell_);
+                out_ += "\x1b[?25l" + clear_outside(l.col, l.row, l.cols, l.rows);
+            }
             shown_mode_ = mode;
         }
         if (mode == Vga::kGraphicsMode) {
             present_picture(vga);
         } else {
-            text_.render(machine_->screen, (cols_ - TextScreen::kColumns) / 2,
-                         (rows_ - TextScreen::kRows) / 2, out_);
+            const int col = (cols_ - TextScreen::kColumns) / 2;
+            const int row = (rows_ - TextScreen::kRows) / 2;
+            if (!bce_) {
+                text_.set_clear(clear_outside(col, row, TextScreen::kColumns, TextScreen::kRows));
+            }
+            text_.render(machine_->screen, col, row, out_);
         }
     }
     output_.send(out_);
@@ -434,6 +481,7 @@ void TerminalBackend::collect_input() {
 void TerminalBackend::take_input(const KeyParser::Output& parsed) {
     const std::int64_t now = now_ms();
     for (const Key& k : parsed.keys) machine_->keyboard.type(k, now);
+    keys_taken_ += parsed.keys.size();
     if (machine_->keyboard.take_beep()) bell_pending_ = true;
     for (const TerminalReply& r : parsed.replies) on_reply(r);
     for (TerminalSignal sig : parsed.signals) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +18,11 @@ namespace {
 // Through the shared, blocking description a write is kept short, so that it waits for the
 // terminal no longer than this many bytes take.
 constexpr std::size_t kBlockingChunk = 512;
+
+// Where the terminal stopped reading is not known once the kernel's bytes are dropped: CAN
+// breaks off any escape sequence or string (a sixel image among them) in the terminals of
+// the VT family, and ST ends a string where CAN is taken as part of it.
+constexpr const char* kEndCutSequence = "\x18\x1b\\";
 
 int open_own_description(int fd) {
     const std::string path = "/proc/self/fd/" + std::to_string(fd);
@@ -87,6 +93,12 @@ void TerminalOutput::drain() {
             return;
         }
     }
+}
+
+void TerminalOutput::abandon() {
+    drop();
+    tcflush(fd(), TCOFLUSH);
+    send(kEndCutSequence);
 }
 
 void TerminalOutput::drop() {

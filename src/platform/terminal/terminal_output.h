@@ -29,6 +29,10 @@ class TerminalOutput {
     void drain();
     // Forgets what is left (the screen is drawn again anyway).
     void drop();
+    // Forgets what is left and what the kernel holds that the terminal has not read yet (a
+    // picture made useless), and ends whatever sequence that cut short: the screen is to be
+    // drawn again whole next.
+    void abandon();
 
   private:
     int fd_;

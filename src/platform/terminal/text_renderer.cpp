@@ -1,5 +1,7 @@
 #include "platform/terminal/text_renderer.h"
 
+#include <algorithm>
+
 #include "platform/machine/cp437.h"
 #include "platform/terminal/colours.h"
 #include "platform/terminal/cursor_moves.h"
@@ -14,6 +16,7 @@ constexpr int kRows = TextScreen::kRows;
 // Unchanged cells between two changes on a row are written again, rather than jumped over,
 // when that is shorter; only a short gap can be.
 constexpr int kLongestBridge = 6;
+constexpr std::uint8_t kFullBlock = 0xDB;
 
 void append_colour_param(std::string& out, bool background, int c, bool truecolor) {
     if (!out.empty() && out.back() != '[') out += ';';
@@ -33,7 +36,8 @@ void TextRenderer::append_glyph(std::string& out, std::uint8_t ch, int& dec) con
         append_utf8(out, cp437_to_unicode(ch));
         return;
     }
-    const NarrowGlyph g = cp437_to_narrow(ch);
+    // The full block is exact as a space in reverse video (see cell_sgr).
+    const NarrowGlyph g = ch == kFullBlock ? NarrowGlyph{' ', false} : cp437_to_narrow(ch);
     if (dec != (g.dec ? 1 : 0)) {
         out += g.dec ? kDecGraphics : kAsciiGraphics;
         dec = g.dec ? 1 : 0;
@@ -41,18 +45,23 @@ void TextRenderer::append_glyph(std::string& out, std::uint8_t ch, int& dec) con
     out += g.ch;
 }
 
-std::string attr_change(int from, std::uint8_t to, bool truecolor) {
+std::string attr_change(int from, int to, bool truecolor) {
     if (from == to) return {};
     std::string s = "\x1b[";
     const int fg = to & 0x0F, bg = (to >> 4) & 0x07;
-    const bool blink = to & 0x80;
+    const bool blink = to & 0x80, reverse = to & kReverseVideo;
     if (from < 0) {
         s += '0';
         if (blink) s += ";5";
+        if (reverse) s += ";7";
         append_colour_param(s, false, fg, truecolor);
         append_colour_param(s, true, bg, truecolor);
     } else {
         if (blink != bool(from & 0x80)) s += blink ? "5" : "25";
+        if (reverse != bool(from & kReverseVideo)) {
+            if (s.back() != '[') s += ';';
+            s += reverse ? "7" : "27";
+        }
         if (fg != (from & 0x0F)) append_colour_param(s, false, fg, truecolor);
         if (bg != ((from >> 4) & 0x07)) append_colour_param(s, true, bg, truecolor);
     }
@@ -64,7 +73,29 @@ std::string clear_black(bool truecolor) {
     return attr_change(-1, 0x07, truecolor) + "\x1b[2J";
 }
 
-void TextRenderer::set_attr(std::uint8_t attr, std::string& out) {
+int TextRenderer::cell_sgr(const Cell& c) const {
+    return !utf8_ && c.ch == kFullBlock ? c.attr | kReverseVideo : c.attr;
+}
+
+std::string black_margins(int cols, int rows, int col, int row, int width, int height) {
+    std::string out;
+    auto spaces = [&](int y, int from, int to) {
+        if (from >= to) return;
+        append_cursor_position(out, from, y);
+        out.append(static_cast<std::size_t>(to - from), ' ');
+    };
+    for (int y = 0; y < rows; ++y) {
+        if (y < row || y >= row + height || width <= 0) {
+            spaces(y, 0, cols);
+        } else {
+            spaces(y, 0, std::min(col, cols));
+            spaces(y, std::max(0, col + width), cols);
+        }
+    }
+    return out;
+}
+
+void TextRenderer::set_attr(int attr, std::string& out) {
     out += attr_change(sgr_, attr, truecolor_);
     sgr_ = attr;
 }
@@ -82,7 +113,7 @@ void TextRenderer::move_to(const TextScreen& screen, int x, int y, std::string& 
         int dec = dec_;
         for (int i = cursor_x_; i < x && same_attr; ++i) {
             const Cell& c = screen.cell(i + 1, y + 1);
-            same_attr = c.attr == sgr_;
+            same_attr = cell_sgr(c) == sgr_;
             append_glyph(bridge, c.ch, dec);
         }
         if (same_attr && bridge.size() <= jump.size()) {
@@ -98,7 +129,7 @@ void TextRenderer::move_to(const TextScreen& screen, int x, int y, std::string& 
 void TextRenderer::emit_cell(const TextScreen& screen, int x, int y, std::string& out) {
     const Cell& c = screen.cell(x + 1, y + 1);
     move_to(screen, x, y, out);
-    set_attr(c.attr, out);
+    set_attr(cell_sgr(c), out);
     append_glyph(out, c.ch, dec_);
     shown_[y * kColumns + x] = c;
     cursor_x_ = x + 1 < kColumns ? x + 1 : -1;
@@ -112,7 +143,7 @@ void TextRenderer::render(const TextScreen& screen, int origin_col, int origin_r
     origin_row_ = origin_row;
     const bool full = !valid_;
     if (full) {
-        out += clear_black(truecolor_);
+        out += clear_.empty() ? clear_black(truecolor_) : clear_;
         if (!utf8_) out += kAsciiGraphics;
         dec_ = 0;
         sgr_ = 0x07;
