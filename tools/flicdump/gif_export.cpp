@@ -69,15 +69,12 @@ std::size_t packed_size(std::vector<std::uint8_t>& pixels, const Rect& area) {
 
 }  // namespace
 
-GifExport::GifExport(const std::string& path, const flic::Header& header)
-    : out_(path == "-" ? Output::standard_output() : Output::create(path)),
+GifExport::GifExport(const std::string& path, const flic::Header& header, const FileId& input)
+    : path_(path),
+      out_(path, input),
       width_(header.width),
       height_(header.height),
       delays_(header.is_flc() ? GifDelays::Unit::millisecond : GifDelays::Unit::jiffy) {
-    if (out_.failed()) {
-        fail();
-        return;
-    }
     int error = 0;
     gif_ = EGifOpen(this, write_bytes, &error);
     if (gif_ == nullptr) fail_gif(error);
@@ -93,7 +90,7 @@ int GifExport::write_bytes(GifFileType* gif, const std::uint8_t* bytes, int leng
 }
 
 bool GifExport::fail() {
-    if (failure_.empty()) failure_ = out_.name() + ": " + std::strerror(out_.error());
+    if (failure_.empty()) failure_ = out_.failure();
     return false;
 }
 
@@ -218,22 +215,32 @@ bool GifExport::put_image(const ShownFrame& frame, std::uint64_t delay) {
     return delay == first || put_unchanged(delay - first);
 }
 
+bool GifExport::begin(flic::Source&, const flic::Header* header) {
+    if (header == nullptr) return true;
+    if (const std::string nothing = nothing_to_export(*header); !nothing.empty()) {
+        failure_ = out_.name() + ": " + nothing;
+        return false;
+    }
+    return true;
+}
+
 bool GifExport::add(const ShownFrame& frame) {
     if (gif_ == nullptr || !failure_.empty()) return false;
-    if (!started_ && !start(frame.palette)) return false;
+    if (!started_ && (!out_.open() || !start(frame.palette))) return fail();
     return put_image(frame, delays_.next(frame.delay));
 }
 
+// A GIF without frames is one that viewers refuse: with no frame to write, none is made.
 bool GifExport::finish() {
     if (gif_ != nullptr) {
-        // A file without frames is still a GIF: the screen and the trailer.
-        if (failure_.empty() && !started_) start(RgbPalette{});
         int error = 0;
-        const bool closed = EGifCloseFile(gif_, &error) == GIF_OK;
+        // Unstarted, its trailer goes nowhere: the output was never opened.
+        const bool closed = EGifCloseFile(gif_, &error) == GIF_OK || !started_;
         gif_ = nullptr;
         if (!closed) fail_gif(error);
     }
-    if (!out_.finish()) fail();
+    if (started_ && !out_.finish()) fail();
+    if (!failure_.empty()) failure_ += out_.abandon();
     return failure_.empty();
 }
 
