@@ -384,13 +384,19 @@ TEST_F(Flicdump, HelpSaysWhichExportsThisBuildHas) {
 #else
     const bool png = false;
 #endif
-    for (const Option& o : {Option{"  --gif OUT.gif  ", gif}, Option{"  --png DIR      ", png}}) {
+#ifdef FLICDUMP_HAVE_VIDEO
+    const bool video = true;
+#else
+    const bool video = false;
+#endif
+    for (const Option& o : {Option{"  --gif OUT.gif  ", gif}, Option{"  --png DIR      ", png},
+                            Option{"  --video VIDEO  ", video}}) {
         const std::size_t at = r.out.find(o.line);
         ASSERT_NE(at, std::string::npos) << o.line << "\nin\n" << r.out;
         const std::string rest = r.out.substr(at + o.line.size(), 18);
         EXPECT_EQ(rest == "not in this build:", !o.built) << r.out;
     }
-    for (const char* args : {"--gif", "--png", "a.flc --gif"}) {
+    for (const char* args : {"--gif", "--png", "--video", "a.flc --gif"}) {
         EXPECT_EQ(run(args).status, 2) << args;
     }
 }

@@ -15,11 +15,15 @@
 #ifdef FLICDUMP_HAVE_PNG
 #include "png_export.h"
 #endif
+#ifdef FLICDUMP_HAVE_VIDEO
+#include "video_export.h"
+#endif
 
 namespace {
 
 const char kUsage[] =
-    "usage: flicdump [--info] [--frames N] [--ring] [--gif OUT.gif] [--png DIR] FILE [OUT]\n"
+    "usage: flicdump [--info] [--frames N] [--ring] [--gif OUT.gif] [--png DIR]\n"
+    "                [--video OUT.mkv|OUT.mp4|OUT.webm] FILE [OUT]\n"
     "  --info         print the header and every frame chunk's offset, size, delay and chunks\n"
     "  OUT            write each frame (768 bytes of R, G, B, then the palette indices row by\n"
     "                 row) to OUT, '-' for standard output: frames 1 to the last by default\n"
@@ -37,6 +41,13 @@ const char kUsage[] =
 #else
     "  --png DIR      not in this build: it was made without libpng (Debian: libpng-dev)\n"
 #endif
+#ifdef FLICDUMP_HAVE_VIDEO
+    "  --video VIDEO  write frames 1 to the last to VIDEO, lossless in RGB, each frame at the\n"
+    "                 file's own time: .mkv FFV1, .mp4 H.264, .webm VP9\n"
+#else
+    "  --video VIDEO  not in this build: it was made without libavformat and libavcodec\n"
+    "                 (Debian: libavformat-dev libavcodec-dev libavutil-dev)\n"
+#endif
     "  --help, -h     show this summary\n";
 
 int usage() {
@@ -44,7 +55,7 @@ int usage() {
     return 2;
 }
 
-#if !defined(FLICDUMP_HAVE_GIF) || !defined(FLICDUMP_HAVE_PNG)
+#if !defined(FLICDUMP_HAVE_GIF) || !defined(FLICDUMP_HAVE_PNG) || !defined(FLICDUMP_HAVE_VIDEO)
 // An option this build leaves out.
 int not_built(const char* option, const char* library, const char* package) {
     std::fprintf(stderr, "flicdump: %s is not in this build: it was made without %s (Debian: %s)\n",
@@ -60,6 +71,7 @@ struct Options {
     const char* out_path = nullptr;
     const char* gif_path = nullptr;
     const char* png_dir = nullptr;
+    const char* video_path = nullptr;
 };
 
 // Reads the command line into `o`: -1 to go on, or the status to exit with.
@@ -86,6 +98,18 @@ int parse(int argc, char** argv, Options& o) {
             return not_built("--png", "libpng", "libpng-dev");
 #endif
             o.png_dir = argv[++i];
+        } else if (arg == "--video" && i + 1 < argc) {
+#ifndef FLICDUMP_HAVE_VIDEO
+            return not_built("--video", "libavformat and libavcodec",
+                             "libavformat-dev libavcodec-dev libavutil-dev");
+#else
+            o.video_path = argv[++i];
+            if (const std::string why = flicdump::VideoExport::unknown_container(o.video_path);
+                !why.empty()) {
+                std::fprintf(stderr, "flicdump: %s\n", why.c_str());
+                return 2;
+            }
+#endif
         } else if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
@@ -99,7 +123,7 @@ int parse(int argc, char** argv, Options& o) {
             return usage();
         }
     }
-    const bool asked = o.info || o.out_path || o.gif_path || o.png_dir;
+    const bool asked = o.info || o.out_path || o.gif_path || o.png_dir || o.video_path;
     return o.in_path == nullptr || !asked ? usage() : -1;
 }
 
@@ -127,6 +151,12 @@ int main(int argc, char** argv) {
     if (o.png_dir) {
         pass.add("--png",
                  std::make_unique<flicdump::PngExport>(o.png_dir, pass.header().frames, input));
+    }
+#endif
+#ifdef FLICDUMP_HAVE_VIDEO
+    if (o.video_path) {
+        pass.add("--video",
+                 std::make_unique<flicdump::VideoExport>(o.video_path, pass.header(), input));
     }
 #endif
     return pass.run();
