@@ -173,6 +173,12 @@ std::vector<Case> cases() {
                        pictures(3, 4, 5, 4),
                        Mix{flicwriter::kFlc, Changes::delta_flc, flicwriter::kColor256, true}, 0),
                    5, 0});
+    // FFV1 at its level 3 refuses an image too small to slice.
+    out.push_back({"flc_1x2",
+                   flicwriter::make_animation(
+                       pictures(1, 2, 3, 6),
+                       Mix{flicwriter::kFlc, Changes::byte_run, flicwriter::kColor256, false}, 0),
+                   3, 0});
     File cut = flicwriter::make_animation(pictures(10, 6, 3, 5), Mix{}, 40);
     cut.frames_field = 5;  // frame 4 is the ring frame, and there is no frame 5
     cut.ring->chunks.clear();

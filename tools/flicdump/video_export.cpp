@@ -27,7 +27,7 @@ struct Form {
 };
 
 const Form kForms[] = {
-    {".mkv", "matroska", "ffv1", AV_PIX_FMT_BGR0, {{"level", "3"}, {nullptr, nullptr}}},
+    {".mkv", "matroska", "ffv1", AV_PIX_FMT_BGR0, {{nullptr, nullptr}}},
     {".mp4", "mp4", "libx264rgb", AV_PIX_FMT_RGB24, {{"qp", "0"}, {nullptr, nullptr}}},
     {".webm",
      "webm",
