@@ -217,6 +217,19 @@ TEST_F(Outputs, NoFrameToWriteLeavesNoPicture) {
     EXPECT_TRUE(fs::exists(dir_ / "recs"));
 }
 
+// The listing reads chunks, not frames: an image too large to decode is still listed.
+TEST_F(Outputs, TheListingAloneDecodesNoFrame) {
+    File big = animation(2);
+    big.width = big.height = 65535;
+    const Result r = run("--info " + put(big, "big.flc"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("width 65535\n"), std::string::npos) << r.out;
+    const Result gif = run("--info --gif " + path("g.gif") + " " + path("big.flc"));
+    EXPECT_EQ(gif.status, 1);
+    EXPECT_EQ(gif.err,
+              "flicdump: " + (dir_ / "big.flc").string() + ": image too large (65535x65535)\n");
+}
+
 // A small file system of its own, which a test can fill.
 class SmallDisk {
   public:

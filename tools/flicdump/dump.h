@@ -51,6 +51,7 @@ class InfoListing final : public FrameSink {
     InfoListing(const std::string& path, const FileId& input) : path_(path), out_("-", input) {}
 
     std::vector<Place> places() const override { return {Place::standard_output()}; }
+    bool takes_frames() const override { return false; }
     long wanted(const flic::Header&) const override { return 0; }
     bool begin(flic::Source& source, const flic::Header* header) override;
     bool add(const ShownFrame&) override { return true; }

@@ -33,6 +33,8 @@ class FrameSink {
     virtual ~FrameSink() = default;
     // Everything it may write, for the checks before anything is written.
     virtual std::vector<Place> places() const = 0;
+    // Whether it takes frames at all: the file is decoded only for outputs that do.
+    virtual bool takes_frames() const { return true; }
     // How many frames of the play order it takes: by default frames 1 to n.
     virtual long wanted(const flic::Header& header) const { return header.frames; }
     // Before the first frame. `header` is null when the file cannot be decoded at all (that

@@ -55,9 +55,14 @@ bool Pass::shares_a_place() {
 
 // Frames in play order to every output still taking them, up to the last one any asks for.
 void Pass::decode() {
+    const bool frames = std::any_of(outputs_.begin(), outputs_.end(), [](const Entry& e) {
+        return e.live && e.output->takes_frames();
+    });
     flic::Decoder decoder;
-    const flic::Error opened = decoder.open(*source_);
-    const flic::Header* header = opened == flic::Error::ok ? &decoder.header() : nullptr;
+    const flic::Error opened = frames ? decoder.open(*source_) : flic::Error::ok;
+    const flic::Header* header = !frames                     ? &header_
+                                 : opened == flic::Error::ok ? &decoder.header()
+                                                             : nullptr;
     long last = 0;
     for (Entry& entry : outputs_) {
         if (!entry.live) continue;
