@@ -462,6 +462,8 @@ TEST_F(Export, AFileThatIsNoFlicMakesNoOutput) {
     EXPECT_EQ(r.err, "flicdump: " + (dir_ / "a.flc").string() + ": not a FLIC file\n");
     EXPECT_FALSE(fs::exists(dir_ / "out.gif"));
     EXPECT_FALSE(fs::exists(dir_ / "png"));
+    EXPECT_EQ(run(path("a.flc") + " " + path("records")).status, 1);
+    EXPECT_FALSE(fs::exists(dir_ / "records"));
 }
 
 TEST_F(Export, AnOutputThatCannotBeWrittenIsReportedWithItsReason) {

@@ -279,6 +279,7 @@ TEST_F(VideoExport, WhatCannotBeAVideoIsSaid) {
         EXPECT_NE(r.err.find(".mkv (FFV1), .mp4 (H.264) or .webm (VP9)"), std::string::npos)
             << r.err;
     }
+    EXPECT_EQ(run("--video " + path("upper.MKV") + " " + file).status, 0);
     const Result same = run("--video " + path("v.mkv") + " " + file + " " + path("v.mkv"));
     EXPECT_EQ(same.status, 2);
     fs::create_directories(dir_ / "v.mp4");

@@ -97,9 +97,11 @@ long RecordsOutput::wanted(const flic::Header& header) const {
     return header.frames + (selection_.ring ? 1 : 0);
 }
 
-// The file is made even when no record follows: an empty run of records is one.
+// The file is made even when no record follows (an empty run of records is one), but not for
+// a file that cannot be decoded at all.
 bool RecordsOutput::begin(flic::Source&, const flic::Header* header) {
-    frames_ = header != nullptr ? header->frames : 0;
+    if (header == nullptr) return true;
+    frames_ = header->frames;
     if (out_.open()) return true;
     failure_ = out_.failure();
     return false;

@@ -12,6 +12,8 @@ extern "C" {
 #include <cstdio>
 #include <cstring>
 
+#include <strings.h>
+
 namespace flicdump {
 
 namespace {
@@ -36,10 +38,11 @@ const Form kForms[] = {
      {{"lossless", "1"}, {"row-mt", "1"}, {nullptr, nullptr}}},
 };
 
+// By the extension, in either case.
 const Form* form_of(const std::string& path) {
     for (const Form& form : kForms) {
         const std::size_t n = std::strlen(form.extension);
-        if (path.size() > n && path.compare(path.size() - n, n, form.extension) == 0) {
+        if (path.size() > n && strcasecmp(path.c_str() + path.size() - n, form.extension) == 0) {
             return &form;
         }
     }
