@@ -67,6 +67,21 @@ std::size_t packed_size(std::vector<std::uint8_t>& pixels, const Rect& area) {
     return ok ? count : SIZE_MAX;
 }
 
+// giflib 5.2 keeps a copy of each image's local colour table and neither frees it at the next
+// image nor at the close: it is dropped before each image and at the end.
+void drop_local_table(GifFileType* gif) {
+    if (gif->Image.ColorMap != nullptr) {
+        GifFreeMapObject(gif->Image.ColorMap);
+        gif->Image.ColorMap = nullptr;
+    }
+}
+
+int put_image_desc(GifFileType* gif, int x, int y, int width, int height,
+                   const ColorMapObject* local) {
+    drop_local_table(gif);
+    return EGifPutImageDesc(gif, x, y, width, height, false, local);
+}
+
 }  // namespace
 
 GifExport::GifExport(const std::string& path, const flic::Header& header, const FileId& input)
@@ -151,7 +166,7 @@ bool GifExport::put_unchanged(std::uint64_t delay) {
         delay -= part;
         std::uint8_t pixel = 0;
         if (!put_control(static_cast<std::uint16_t>(part), pixel)) return false;
-        if (EGifPutImageDesc(gif_, 0, 0, 1, 1, false, local ? map.map : nullptr) == GIF_ERROR ||
+        if (put_image_desc(gif_, 0, 0, 1, 1, local ? map.map : nullptr) == GIF_ERROR ||
             EGifPutLine(gif_, &pixel, 1) == GIF_ERROR) {
             return fail_gif(gif_->Error);
         }
@@ -200,8 +215,8 @@ bool GifExport::put_image(const ShownFrame& frame, std::uint64_t delay) {
     const bool local = frame.palette != global_;
     const ColorMap map(frame.palette);
     if (local && map.map == nullptr) return fail_gif(E_GIF_ERR_NOT_ENOUGH_MEM);
-    if (EGifPutImageDesc(gif_, area.x, area.y, area.width, area.height, false,
-                         local ? map.map : nullptr) == GIF_ERROR) {
+    if (put_image_desc(gif_, area.x, area.y, area.width, area.height, local ? map.map : nullptr) ==
+        GIF_ERROR) {
         return fail_gif(gif_->Error);
     }
     for (int y = 0; y < area.height; ++y) {
@@ -233,6 +248,7 @@ bool GifExport::add(const ShownFrame& frame) {
 // A GIF without frames is one that viewers refuse: with no frame to write, none is made.
 bool GifExport::finish() {
     if (gif_ != nullptr) {
+        drop_local_table(gif_);
         int error = 0;
         // Unstarted, its trailer goes nowhere: the output was never opened.
         const bool closed = EGifCloseFile(gif_, &error) == GIF_OK || !started_;
