@@ -22,6 +22,7 @@ extern "C" {
 namespace flictest {
 namespace {
 
+#ifdef FLICDUMP_HAVE_VIDEO
 using flicwriter::Changes;
 using flicwriter::Mix;
 
@@ -32,7 +33,6 @@ struct Video {
     std::string error;
 };
 
-#ifdef FLICDUMP_HAVE_VIDEO
 // The picture of a decoded frame as R, G, B, from the forms the three codecs decode to.
 bool rgb_of(const AVFrame* f, std::vector<std::uint8_t>& out) {
     out.resize(std::size_t(3) * f->width * f->height);
@@ -109,7 +109,6 @@ Video read_video(const std::string& path) {
     avformat_close_input(&format);
     return v;
 }
-#endif
 
 // The R, G, B picture of each record.
 std::vector<std::vector<std::uint8_t>> pictures_of(const std::vector<std::uint8_t>& records,
@@ -203,18 +202,9 @@ std::vector<std::int64_t> starts(const File& file, int frames) {
     return out;
 }
 
-class VideoExport : public Flicdump {
-  protected:
-    void SetUp() override {
-#ifndef FLICDUMP_HAVE_VIDEO
-        GTEST_SKIP() << "flicdump was built without libavformat: install libavformat-dev "
-                        "libavcodec-dev libavutil-dev";
-#endif
-    }
-};
+using VideoExport = Flicdump;
 
 TEST_F(VideoExport, EveryFrameAndTimeStampIsTheFilesInEachForm) {
-#ifdef FLICDUMP_HAVE_VIDEO
     for (const Case& c : cases()) {
         const std::string file = put(c.file, c.name + ".flc");
         ASSERT_EQ(
@@ -250,12 +240,10 @@ TEST_F(VideoExport, EveryFrameAndTimeStampIsTheFilesInEachForm) {
             }
         }
     }
-#endif
 }
 
 // The frames of a real FLI whose palette ffmpeg's own conversion gets wrong.
 TEST_F(VideoExport, ASampleFileIsExact) {
-#ifdef FLICDUMP_HAVE_VIDEO
     const fs::path sample = samples_dir() / "a.fli";
     if (!fs::exists(sample)) GTEST_SKIP() << "no sample files beside the repository";
     ASSERT_EQ(run(quoted(sample) + " " + path("recs")).status, 0);
@@ -267,7 +255,6 @@ TEST_F(VideoExport, ASampleFileIsExact) {
     for (std::size_t i = 0; i < want.size(); ++i) {
         ASSERT_TRUE(v.pictures[i] == want[i]) << "frame " << i + 1;
     }
-#endif
 }
 
 TEST_F(VideoExport, WhatCannotBeAVideoIsSaid) {
@@ -287,6 +274,12 @@ TEST_F(VideoExport, WhatCannotBeAVideoIsSaid) {
     EXPECT_EQ(dir.status, 1);
     EXPECT_EQ(dir.err, "flicdump: " + (dir_ / "v.mp4").string() + ": Is a directory\n");
 }
+#else
+TEST(VideoExport, IsInThisBuild) {
+    GTEST_SKIP() << "flicdump was built without libavformat: install libavformat-dev "
+                    "libavcodec-dev libavutil-dev";
+}
+#endif
 
 }  // namespace
 }  // namespace flictest
