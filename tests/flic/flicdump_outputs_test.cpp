@@ -166,6 +166,22 @@ TEST_F(Outputs, EachOutputGetsTheFramesBeforeTheDamage) {
     EXPECT_EQ(pngs("d"), 4);
 }
 
+// Records that follow the loop past the last frame share the pass with exports of frames 1 to
+// n, which take their frames and no more.
+TEST_F(Outputs, RecordsPastTheLastFrameLeaveTheExportsAtTheFilesFrames) {
+    const std::string file = put(animation(3), "a.flc");
+    const Result r = run("--frames 8 --gif " + path("g.gif") + " --png " + path("d") + " " + file +
+                         " " + path("recs"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(bytes("recs").size(), 8 * kRecord);
+    EXPECT_EQ(gif_frames("g.gif"), 3);
+    EXPECT_EQ(pngs("d"), 3);
+    ASSERT_EQ(run("--frames 3 " + file + " " + path("three")).status, 0);
+    const auto eight = bytes("recs");
+    EXPECT_TRUE(std::vector<std::uint8_t>(eight.begin(), eight.begin() + 3 * kRecord) ==
+                bytes("three"));
+}
+
 // One output that fails leaves the others going to the end; it is named, and the status is 1.
 TEST_F(Outputs, OneOutputFailingLeavesTheOthersComplete) {
     const std::string file = put(animation(8), "a.flc");
