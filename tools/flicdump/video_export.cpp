@@ -156,7 +156,7 @@ bool VideoExport::start() {
                         : header_.speed == 0 ? AVRational{1, 7000}
                                              : AVRational{1, 1000};
     codec_->max_b_frames = 0;  // time stamps in the order of the frames
-    codec_->gop_size = 70;
+    codec_->gop_size = 70;     // a key frame at least once a second or so, for seeking
     if (format_->oformat->flags & AVFMT_GLOBALHEADER) codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVDictionary* options = nullptr;
     for (const auto& option : form.options) {
