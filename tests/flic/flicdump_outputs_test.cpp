@@ -95,7 +95,7 @@ TEST_F(Outputs, NoOutputIsTheFileBeingRead) {
         std::string append_stdout = "";  // standard output appended to this file
     };
     const std::string copy = path("d/0002.png");
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"--png " + path("d") + " " + copy, (dir_ / "d/0002.png").string()},
         {"--gif " + path("link.gif") + " " + file, (dir_ / "link.gif").string()},
         {"--gif " + path("sub/../a.flc") + " " + file, (dir_ / "sub/../a.flc").string()},
@@ -105,6 +105,10 @@ TEST_F(Outputs, NoOutputIsTheFileBeingRead) {
         {"--gif - " + file, "standard output", a},
         {"--info " + file, "standard output", a},
     };
+#ifdef FLICDUMP_HAVE_VIDEO
+    fs::create_symlink(dir_ / "a.flc", dir_ / "link.mkv");
+    cases.push_back({"--video " + path("link.mkv") + " " + file, (dir_ / "link.mkv").string()});
+#endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
         const std::string input = c.args.find(copy) != std::string::npos ? "d/0002.png" : "a.flc";
