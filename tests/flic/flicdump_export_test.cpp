@@ -384,13 +384,19 @@ TEST_F(Flicdump, HelpSaysWhichExportsThisBuildHas) {
 #else
     const bool png = false;
 #endif
-    for (const Option& o : {Option{"  --gif OUT.gif  ", gif}, Option{"  --png DIR      ", png}}) {
+#ifdef FLICDUMP_HAVE_VIDEO
+    const bool video = true;
+#else
+    const bool video = false;
+#endif
+    for (const Option& o : {Option{"  --gif OUT.gif  ", gif}, Option{"  --png DIR      ", png},
+                            Option{"  --video VIDEO  ", video}}) {
         const std::size_t at = r.out.find(o.line);
         ASSERT_NE(at, std::string::npos) << o.line << "\nin\n" << r.out;
         const std::string rest = r.out.substr(at + o.line.size(), 18);
         EXPECT_EQ(rest == "not in this build:", !o.built) << r.out;
     }
-    for (const char* args : {"--gif", "--png", "a.flc --gif"}) {
+    for (const char* args : {"--gif", "--png", "--video", "a.flc --gif"}) {
         EXPECT_EQ(run(args).status, 2) << args;
     }
 }
@@ -456,6 +462,8 @@ TEST_F(Export, AFileThatIsNoFlicMakesNoOutput) {
     EXPECT_EQ(r.err, "flicdump: " + (dir_ / "a.flc").string() + ": not a FLIC file\n");
     EXPECT_FALSE(fs::exists(dir_ / "out.gif"));
     EXPECT_FALSE(fs::exists(dir_ / "png"));
+    EXPECT_EQ(run(path("a.flc") + " " + path("records")).status, 1);
+    EXPECT_FALSE(fs::exists(dir_ / "records"));
 }
 
 TEST_F(Export, AnOutputThatCannotBeWrittenIsReportedWithItsReason) {
@@ -473,7 +481,8 @@ TEST_F(Export, AnOutputThatCannotBeWrittenIsReportedWithItsReason) {
          (dir_ / "none/out.gif").string() + ": No such file or directory"},
         {"--png " + path("plain"), (dir_ / "plain").string() + ": Not a directory"},
         {"--png " + path("none/png"), (dir_ / "none/png").string() + ": No such file or directory"},
-        {"--png " + path("taken"), (dir_ / "taken/0002.png").string() + ": Is a directory"},
+        {"--png " + path("taken"), (dir_ / "taken/0002.png").string() + ": Is a directory; " +
+                                       (dir_ / "taken").string() + " holds frames 1 to 1 of 3"},
         {"--gif " + file, (dir_ / "a.flc").string() + ": is the file being read"},
         {"--frames 2 " + file, (dir_ / "a.flc").string() + ": is the file being read"},
     };
@@ -503,9 +512,10 @@ TEST_F(Export, GifToStandardOutput) {
 #ifdef FLICDUMP_HAVE_PNG
 // Names of one width, so that they sort in play order, also past frame 9999.
 TEST(PngNames, AreNumberedInOneWidth) {
-    EXPECT_EQ(flicdump::PngExport("/nonexistent/d", 9999).path(7), "/nonexistent/d/0007.png");
-    EXPECT_EQ(flicdump::PngExport("/nonexistent/d", 10000).path(7), "/nonexistent/d/00007.png");
-    EXPECT_EQ(flicdump::PngExport("/nonexistent/d", 65535).path(65535), "/nonexistent/d/65535.png");
+    EXPECT_EQ(flicdump::PngExport("/nonexistent/d", 9999, {}).path(7), "/nonexistent/d/0007.png");
+    EXPECT_EQ(flicdump::PngExport("/nonexistent/d", 10000, {}).path(7), "/nonexistent/d/00007.png");
+    EXPECT_EQ(flicdump::PngExport("/nonexistent/d", 65535, {}).path(65535),
+              "/nonexistent/d/65535.png");
 }
 #endif
 
@@ -516,7 +526,7 @@ TEST_F(Export, AnEmptyImageHasNothingToExport) {
     file.frames.push_back({});
     const Result r = run("--gif " + path("out.gif") + " " + put(file, "a.flc"));
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "flicdump: " + (dir_ / "a.flc").string() +
+    EXPECT_EQ(r.err, "flicdump: " + (dir_ / "out.gif").string() +
                          ": the image is empty (0x7): nothing to export\n");
     EXPECT_FALSE(fs::exists(dir_ / "out.gif"));
 }

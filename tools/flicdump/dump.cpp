@@ -87,25 +87,64 @@ flic::Error print_info(flic::Source& source, Output& out) {
     return flic::Error::ok;
 }
 
-flic::Error write_records(flic::Source& source, const Selection& selection, Output& out,
-                          long& frame) {
-    frame = 0;
-    flic::Decoder decoder;
-    if (flic::Error e = decoder.open(source); e != flic::Error::ok) return e;
-    const long frames = decoder.header().frames;
-    if (frames == 0) return flic::Error::ok;
-    const bool counted = selection.frames >= 0;
-    const long records = counted ? selection.frames : frames + (selection.ring ? 1 : 0);
-    const std::size_t area = static_cast<std::size_t>(decoder.width()) * decoder.height();
-    for (frame = 1; frame <= records; ++frame) {
-        if (flic::Error e = decoder.next_frame(); e != flic::Error::ok) return e;
-        // Without a ring frame the frame after the last is frame 1 again: not a ring record.
-        if (!counted && frame > frames && !decoder.is_ring()) break;
-        const RgbPalette rgb = widened(decoder.palette());
-        if (!out.write(rgb.data(), rgb.size()) || !out.write(decoder.pixels(), area)) break;
+RecordsOutput::RecordsOutput(const std::string& path, const Selection& selection,
+                             const FileId& input)
+    : path_(path), selection_(selection), out_(path, input) {}
+
+long RecordsOutput::wanted(const flic::Header& header) const {
+    if (header.frames == 0) return 0;
+    if (selection_.frames >= 0) return selection_.frames;
+    return header.frames + (selection_.ring ? 1 : 0);
+}
+
+// The file is made even when no record follows (an empty run of records is one), but not for
+// a file that cannot be decoded at all.
+bool RecordsOutput::begin(flic::Source&, const flic::Header* header) {
+    if (header == nullptr) return true;
+    frames_ = header->frames;
+    if (out_.open()) return true;
+    failure_ = out_.failure();
+    return false;
+}
+
+bool RecordsOutput::add(const ShownFrame& frame) {
+    // Without a ring frame the frame after the last is frame 1 again: not a ring record.
+    if (selection_.frames < 0 && frame.index > frames_ && frame.number != frames_ + 1) return true;
+    const std::size_t area = static_cast<std::size_t>(frame.width) * frame.height;
+    if (out_.write(frame.palette.data(), frame.palette.size()) && out_.write(frame.pixels, area)) {
+        return true;
     }
-    frame = 0;
-    return flic::Error::ok;
+    failure_ = out_.failure();
+    return false;
+}
+
+bool RecordsOutput::finish() {
+    if (!out_.is_open() && failure_.empty()) return true;
+    if (out_.finish() && failure_.empty()) return true;
+    if (failure_.empty()) failure_ = out_.failure();
+    failure_ += out_.abandon();
+    return false;
+}
+
+bool InfoListing::begin(flic::Source& source, const flic::Header*) {
+    if (!out_.open()) {
+        failure_ = out_.failure();
+        return false;
+    }
+    const flic::Error e = print_info(source, out_);
+    if (out_.failed()) return finish();
+    // The file's damage is the listing's to report; it also ends the listing's pass.
+    if (e != flic::Error::ok) {
+        flic::Header header;
+        if (flic::read_header(source, header) != flic::Error::ok) header = {};
+        failure_ = file_problem(path_, e, header);
+    }
+    return e == flic::Error::ok;
+}
+
+bool InfoListing::finish() {
+    if (out_.is_open() && !out_.finish() && failure_.empty()) failure_ = out_.failure();
+    return failure_.empty();
 }
 
 }  // namespace flicdump

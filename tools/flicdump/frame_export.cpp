@@ -1,23 +1,24 @@
 #include "frame_export.h"
 
+#include "flic/decoder.h"
+
 namespace flicdump {
 
-flic::Error export_frames(flic::Decoder& decoder, std::span<FrameSink* const> sinks, long& frame) {
-    const int frames = decoder.header().frames;
-    for (frame = 1; frame <= frames; ++frame) {
-        if (flic::Error e = decoder.next_frame(); e != flic::Error::ok) return e;
-        const RgbPalette palette = widened(decoder.palette());
-        const ShownFrame shown{static_cast<int>(frame), decoder.width(), decoder.height(),
-                               decoder.pixels(),        palette,         decoder.delay()};
-        for (FrameSink* sink : sinks) {
-            if (!sink->add(shown)) {
-                frame = 0;
-                return flic::Error::ok;
-            }
-        }
+std::string file_problem(const std::string& path, flic::Error error, const flic::Header& header) {
+    if (error == flic::Error::no_memory && flic::image_too_large(header)) {
+        return path + ": image too large (" + std::to_string(header.width) + "x" +
+               std::to_string(header.height) + ")";
     }
-    frame = 0;
-    return flic::Error::ok;
+    return path + ": " + flic::error_text(error);
+}
+
+std::string nothing_to_export(const flic::Header& header) {
+    if (header.frames == 0) return "the file has no frames: nothing to export";
+    if (header.width == 0 || header.height == 0) {
+        return "the image is empty (" + std::to_string(header.width) + "x" +
+               std::to_string(header.height) + "): nothing to export";
+    }
+    return "";
 }
 
 }  // namespace flicdump

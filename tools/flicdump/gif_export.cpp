@@ -67,17 +67,29 @@ std::size_t packed_size(std::vector<std::uint8_t>& pixels, const Rect& area) {
     return ok ? count : SIZE_MAX;
 }
 
+// giflib 5.2 keeps a copy of each image's local colour table and neither frees it at the next
+// image nor at the close: it is dropped before each image and at the end.
+void drop_local_table(GifFileType* gif) {
+    if (gif->Image.ColorMap != nullptr) {
+        GifFreeMapObject(gif->Image.ColorMap);
+        gif->Image.ColorMap = nullptr;
+    }
+}
+
+int put_image_desc(GifFileType* gif, int x, int y, int width, int height,
+                   const ColorMapObject* local) {
+    drop_local_table(gif);
+    return EGifPutImageDesc(gif, x, y, width, height, false, local);
+}
+
 }  // namespace
 
-GifExport::GifExport(const std::string& path, const flic::Header& header)
-    : out_(path == "-" ? Output::standard_output() : Output::create(path)),
+GifExport::GifExport(const std::string& path, const flic::Header& header, const FileId& input)
+    : path_(path),
+      out_(path, input),
       width_(header.width),
       height_(header.height),
       delays_(header.is_flc() ? GifDelays::Unit::millisecond : GifDelays::Unit::jiffy) {
-    if (out_.failed()) {
-        fail();
-        return;
-    }
     int error = 0;
     gif_ = EGifOpen(this, write_bytes, &error);
     if (gif_ == nullptr) fail_gif(error);
@@ -93,7 +105,7 @@ int GifExport::write_bytes(GifFileType* gif, const std::uint8_t* bytes, int leng
 }
 
 bool GifExport::fail() {
-    if (failure_.empty()) failure_ = out_.name() + ": " + std::strerror(out_.error());
+    if (failure_.empty()) failure_ = out_.failure();
     return false;
 }
 
@@ -154,7 +166,7 @@ bool GifExport::put_unchanged(std::uint64_t delay) {
         delay -= part;
         std::uint8_t pixel = 0;
         if (!put_control(static_cast<std::uint16_t>(part), pixel)) return false;
-        if (EGifPutImageDesc(gif_, 0, 0, 1, 1, false, local ? map.map : nullptr) == GIF_ERROR ||
+        if (put_image_desc(gif_, 0, 0, 1, 1, local ? map.map : nullptr) == GIF_ERROR ||
             EGifPutLine(gif_, &pixel, 1) == GIF_ERROR) {
             return fail_gif(gif_->Error);
         }
@@ -203,8 +215,8 @@ bool GifExport::put_image(const ShownFrame& frame, std::uint64_t delay) {
     const bool local = frame.palette != global_;
     const ColorMap map(frame.palette);
     if (local && map.map == nullptr) return fail_gif(E_GIF_ERR_NOT_ENOUGH_MEM);
-    if (EGifPutImageDesc(gif_, area.x, area.y, area.width, area.height, false,
-                         local ? map.map : nullptr) == GIF_ERROR) {
+    if (put_image_desc(gif_, area.x, area.y, area.width, area.height, local ? map.map : nullptr) ==
+        GIF_ERROR) {
         return fail_gif(gif_->Error);
     }
     for (int y = 0; y < area.height; ++y) {
@@ -218,22 +230,33 @@ bool GifExport::put_image(const ShownFrame& frame, std::uint64_t delay) {
     return delay == first || put_unchanged(delay - first);
 }
 
+bool GifExport::begin(flic::Source&, const flic::Header* header) {
+    if (header == nullptr) return true;
+    if (const std::string nothing = nothing_to_export(*header); !nothing.empty()) {
+        failure_ = out_.name() + ": " + nothing;
+        return false;
+    }
+    return true;
+}
+
 bool GifExport::add(const ShownFrame& frame) {
     if (gif_ == nullptr || !failure_.empty()) return false;
-    if (!started_ && !start(frame.palette)) return false;
+    if (!started_ && (!out_.open() || !start(frame.palette))) return fail();
     return put_image(frame, delays_.next(frame.delay));
 }
 
+// A GIF without frames is one that viewers refuse: with no frame to write, none is made.
 bool GifExport::finish() {
     if (gif_ != nullptr) {
-        // A file without frames is still a GIF: the screen and the trailer.
-        if (failure_.empty() && !started_) start(RgbPalette{});
+        drop_local_table(gif_);
         int error = 0;
-        const bool closed = EGifCloseFile(gif_, &error) == GIF_OK;
+        // Unstarted, its trailer goes nowhere: the output was never opened.
+        const bool closed = EGifCloseFile(gif_, &error) == GIF_OK || !started_;
         gif_ = nullptr;
         if (!closed) fail_gif(error);
     }
-    if (!out_.finish()) fail();
+    if (started_ && !out_.finish()) fail();
+    if (!failure_.empty()) failure_ += out_.abandon();
     return failure_.empty();
 }
 

@@ -20,11 +20,13 @@ namespace flicdump {
 
 class GifExport final : public FrameSink {
   public:
-    // Creates the file at `path` ("-": standard output) for frames of the header's size and
-    // timing; failure() is set when it could not be.
-    GifExport(const std::string& path, const flic::Header& header);
+    // For the file at `path` ("-": standard output), made with the first frame, of the
+    // header's size and timing; never onto `input`, the file being read.
+    GifExport(const std::string& path, const flic::Header& header, const FileId& input);
     ~GifExport() override;
 
+    std::vector<Place> places() const override { return {Place::of(path_)}; }
+    bool begin(flic::Source& source, const flic::Header* header) override;
     bool add(const ShownFrame& frame) override;
     bool finish() override;
     const std::string& failure() const override { return failure_; }
@@ -38,6 +40,7 @@ class GifExport final : public FrameSink {
     bool fail_gif(int error);
     bool fail();
 
+    std::string path_;
     Output out_;
     GifFileType* gif_ = nullptr;
     int width_, height_;

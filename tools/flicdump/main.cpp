@@ -1,32 +1,29 @@
 // flicdump: shows what a FLIC file holds and writes its decoded frames as raw records, an
 // animated GIF or PNG files.
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "dump.h"
-#include "flic/decoder.h"
-#include "frame_export.h"
-#include "output.h"
-#include "stdio_source.h"
+#include "pass.h"
 #ifdef FLICDUMP_HAVE_GIF
 #include "gif_export.h"
 #endif
 #ifdef FLICDUMP_HAVE_PNG
 #include "png_export.h"
 #endif
+#ifdef FLICDUMP_HAVE_VIDEO
+#include "video_export.h"
+#endif
 
 namespace {
 
 const char kUsage[] =
-    "usage: flicdump [--info] [--frames N] [--ring] [--gif OUT.gif] [--png DIR] FILE [OUT]\n"
+    "usage: flicdump [--info] [--frames N] [--ring] [--gif OUT.gif] [--png DIR]\n"
+    "                [--video OUT.mkv|OUT.mp4|OUT.webm] FILE [OUT]\n"
     "  --info         print the header and every frame chunk's offset, size, delay and chunks\n"
     "  OUT            write each frame (768 bytes of R, G, B, then the palette indices row by\n"
     "                 row) to OUT, '-' for standard output: frames 1 to the last by default\n"
@@ -44,25 +41,21 @@ const char kUsage[] =
 #else
     "  --png DIR      not in this build: it was made without libpng (Debian: libpng-dev)\n"
 #endif
+#ifdef FLICDUMP_HAVE_VIDEO
+    "  --video VIDEO  write frames 1 to the last to VIDEO, lossless in RGB, each frame at the\n"
+    "                 file's own time: .mkv FFV1, .mp4 H.264, .webm VP9\n"
+#else
+    "  --video VIDEO  not in this build: it was made without libavformat and libavcodec\n"
+    "                 (Debian: libavformat-dev libavcodec-dev libavutil-dev)\n"
+#endif
     "  --help, -h     show this summary\n";
-
-// What is wrong with the file, in the words of the error, or of the header where it says more.
-std::string problem(flic::Error error, flic::Source& source) {
-    flic::Header header;
-    if (error == flic::Error::no_memory && flic::read_header(source, header) == flic::Error::ok &&
-        flic::image_too_large(header)) {
-        return "image too large (" + std::to_string(header.width) + "x" +
-               std::to_string(header.height) + ")";
-    }
-    return flic::error_text(error);
-}
 
 int usage() {
     std::fputs(kUsage, stderr);
     return 2;
 }
 
-#if !defined(FLICDUMP_HAVE_GIF) || !defined(FLICDUMP_HAVE_PNG)
+#if !defined(FLICDUMP_HAVE_GIF) || !defined(FLICDUMP_HAVE_PNG) || !defined(FLICDUMP_HAVE_VIDEO)
 // An option this build leaves out.
 int not_built(const char* option, const char* library, const char* package) {
     std::fprintf(stderr, "flicdump: %s is not in this build: it was made without %s (Debian: %s)\n",
@@ -71,166 +64,100 @@ int not_built(const char* option, const char* library, const char* package) {
 }
 #endif
 
-bool is_same_file(std::FILE* file, const char* path) {
-    struct stat open_one, named;
-    return ::fstat(fileno(file), &open_one) == 0 && ::stat(path, &named) == 0 &&
-           open_one.st_dev == named.st_dev && open_one.st_ino == named.st_ino;
-}
-
-void report_decode_error(const char* in_path, long frame, flic::Error e, flic::Source& source) {
-    if (frame > 0) {
-        std::fprintf(stderr, "flicdump: %s: frame %ld: %s\n", in_path, frame, flic::error_text(e));
-    } else {
-        std::fprintf(stderr, "flicdump: %s: %s\n", in_path, problem(e, source).c_str());
-    }
-}
-
-// Frames 1..n to the GIF and PNG exports asked for, in one pass; the exit status.
-int run_exports(flic::Source& source, const char* in_path, [[maybe_unused]] const char* gif_path,
-                [[maybe_unused]] const char* png_dir) {
-    flic::Decoder decoder;
-    if (flic::Error e = decoder.open(source); e != flic::Error::ok) {
-        report_decode_error(in_path, 0, e, source);
-        return 1;
-    }
-    const flic::Header& header = decoder.header();
-    if (header.frames > 0 && (header.width == 0 || header.height == 0)) {
-        std::fprintf(stderr, "flicdump: %s: the image is empty (%ux%u): nothing to export\n",
-                     in_path, header.width, header.height);
-        return 1;
-    }
-    std::vector<std::unique_ptr<flicdump::FrameSink>> sinks;
-#ifdef FLICDUMP_HAVE_GIF
-    if (gif_path != nullptr)
-        sinks.push_back(std::make_unique<flicdump::GifExport>(gif_path, header));
-#endif
-#ifdef FLICDUMP_HAVE_PNG
-    if (png_dir != nullptr)
-        sinks.push_back(std::make_unique<flicdump::PngExport>(png_dir, header.frames));
-#endif
-    int status = 0;
-    std::vector<flicdump::FrameSink*> ready;
-    for (const auto& sink : sinks) {
-        if (sink->failure().empty()) {
-            ready.push_back(sink.get());
-        } else {
-            std::fprintf(stderr, "flicdump: %s\n", sink->failure().c_str());
-            status = 1;
-        }
-    }
-    if (ready.empty()) return status;
-    long frame = 0;
-    if (flic::Error e = flicdump::export_frames(decoder, ready, frame); e != flic::Error::ok) {
-        report_decode_error(in_path, frame, e, source);
-        status = 1;
-    }
-    for (flicdump::FrameSink* sink : ready) {
-        if (!sink->finish()) {
-            std::fprintf(stderr, "flicdump: %s\n", sink->failure().c_str());
-            status = 1;
-        }
-    }
-    return status;
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
+struct Options {
     bool info = false;
     flicdump::Selection selection;
     const char* in_path = nullptr;
     const char* out_path = nullptr;
     const char* gif_path = nullptr;
     const char* png_dir = nullptr;
+    const char* video_path = nullptr;
+};
+
+// Reads the command line into `o`: -1 to go on, or the status to exit with.
+int parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--info") {
-            info = true;
+            o.info = true;
         } else if (arg == "--ring") {
-            selection.ring = true;
+            o.selection.ring = true;
         } else if (arg == "--frames" && i + 1 < argc) {
             char* end = nullptr;
             errno = 0;
             const long n = std::strtol(argv[++i], &end, 10);
             if (*argv[i] == '\0' || *end != '\0' || n < 0 || errno != 0) return usage();
-            selection.frames = n;
+            o.selection.frames = n;
         } else if (arg == "--gif" && i + 1 < argc) {
 #ifndef FLICDUMP_HAVE_GIF
             return not_built("--gif", "giflib", "libgif-dev");
 #endif
-            gif_path = argv[++i];
+            o.gif_path = argv[++i];
         } else if (arg == "--png" && i + 1 < argc) {
 #ifndef FLICDUMP_HAVE_PNG
             return not_built("--png", "libpng", "libpng-dev");
 #endif
-            png_dir = argv[++i];
+            o.png_dir = argv[++i];
+        } else if (arg == "--video" && i + 1 < argc) {
+#ifndef FLICDUMP_HAVE_VIDEO
+            return not_built("--video", "libavformat and libavcodec",
+                             "libavformat-dev libavcodec-dev libavutil-dev");
+#else
+            o.video_path = argv[++i];
+            if (const std::string why = flicdump::VideoExport::unknown_container(o.video_path);
+                !why.empty()) {
+                std::fprintf(stderr, "flicdump: %s\n", why.c_str());
+                return 2;
+            }
+#endif
         } else if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
         } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
             return usage();
-        } else if (in_path == nullptr) {
-            in_path = argv[i];
-        } else if (out_path == nullptr) {
-            out_path = argv[i];
+        } else if (o.in_path == nullptr) {
+            o.in_path = argv[i];
+        } else if (o.out_path == nullptr) {
+            o.out_path = argv[i];
         } else {
             return usage();
         }
     }
-    if (in_path == nullptr ||
-        (!info && out_path == nullptr && gif_path == nullptr && png_dir == nullptr)) {
-        return usage();
-    }
+    const bool asked = o.info || o.out_path || o.gif_path || o.png_dir || o.video_path;
+    return o.in_path == nullptr || !asked ? usage() : -1;
+}
 
-    std::string reason;
-    std::FILE* in = flicdump::open_plain_file(in_path, reason);
-    if (in == nullptr) {
-        std::fprintf(stderr, "flicdump: %s: %s\n", in_path, reason.c_str());
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (const int status = parse(argc, argv, o); status >= 0) return status;
+    flicdump::Pass pass(o.in_path);
+    if (!pass.opened()) {
+        std::fprintf(stderr, "flicdump: %s: %s\n", o.in_path, pass.reason().c_str());
         return 1;
     }
-    // An output that is the file being read would be emptied before it is read.
-    for (const char* path : {out_path, gif_path}) {
-        if (path != nullptr && std::strcmp(path, "-") != 0 && is_same_file(in, path)) {
-            std::fprintf(stderr, "flicdump: %s: is the file being read\n", path);
-            std::fclose(in);
-            return 1;
-        }
+    const flicdump::FileId& input = pass.input();
+    if (o.info) pass.add("--info", std::make_unique<flicdump::InfoListing>(o.in_path, input));
+    if (o.out_path) {
+        pass.add("OUT", std::make_unique<flicdump::RecordsOutput>(o.out_path, o.selection, input));
     }
-    flicdump::StdioSource source(in);
-    int status = 0;
-    if (info) {
-        flicdump::Output out = flicdump::Output::standard_output();
-        if (flic::Error e = flicdump::print_info(source, out); e != flic::Error::ok) {
-            std::fprintf(stderr, "flicdump: %s: %s\n", in_path, problem(e, source).c_str());
-            status = 1;
-        }
-        if (!out.finish()) {
-            flicdump::report_failure(out);
-            status = 1;
-        }
+#ifdef FLICDUMP_HAVE_GIF
+    if (o.gif_path) {
+        pass.add("--gif", std::make_unique<flicdump::GifExport>(o.gif_path, pass.header(), input));
     }
-    if (status == 0 && out_path != nullptr) {
-        flicdump::Output out = std::strcmp(out_path, "-") == 0 ? flicdump::Output::standard_output()
-                                                               : flicdump::Output::create(out_path);
-        if (out.failed()) {
-            flicdump::report_failure(out);
-            std::fclose(in);
-            return 1;
-        }
-        long frame = 0;
-        if (flic::Error e = flicdump::write_records(source, selection, out, frame);
-            e != flic::Error::ok) {
-            report_decode_error(in_path, frame, e, source);
-            status = 1;
-        }
-        if (!out.finish()) {
-            flicdump::report_failure(out);
-            status = 1;
-        }
+#endif
+#ifdef FLICDUMP_HAVE_PNG
+    if (o.png_dir) {
+        pass.add("--png",
+                 std::make_unique<flicdump::PngExport>(o.png_dir, pass.header().frames, input));
     }
-    if (status == 0 && (gif_path != nullptr || png_dir != nullptr)) {
-        status = run_exports(source, in_path, gif_path, png_dir);
+#endif
+#ifdef FLICDUMP_HAVE_VIDEO
+    if (o.video_path) {
+        pass.add("--video",
+                 std::make_unique<flicdump::VideoExport>(o.video_path, pass.header(), input));
     }
-    std::fclose(in);
-    return status;
+#endif
+    return pass.run();
 }

@@ -1,5 +1,9 @@
 #include "output.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
@@ -7,23 +11,20 @@
 
 namespace flicdump {
 
-Output Output::create(const std::string& path) {
-    errno = 0;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    Output out(file, path, true);
-    if (file == nullptr) out.fail();
-    return out;
-}
-
-Output Output::standard_output() {
-    return Output(stdout, "standard output", false);
-}
+Output::Output(std::string path, const FileId& input)
+    : path_(std::move(path)), name_(path_ == "-" ? "standard output" : path_), input_(input) {}
 
 Output::Output(Output&& other) noexcept
-    : file_(std::exchange(other.file_, nullptr)),
+    : path_(std::move(other.path_)),
       name_(std::move(other.name_)),
+      input_(other.input_),
+      file_(std::exchange(other.file_, nullptr)),
       owned_(other.owned_),
-      error_(other.error_) {}
+      created_(std::exchange(other.created_, false)),
+      regular_(other.regular_),
+      id_(other.id_),
+      error_(other.error_),
+      reason_(std::move(other.reason_)) {}
 
 Output::~Output() {
     if (owned_ && file_ != nullptr) std::fclose(file_);
@@ -31,8 +32,61 @@ Output::~Output() {
 
 bool Output::fail() {
     // A short write without a reason is still a failure.
-    if (error_ == 0) error_ = errno != 0 ? errno : EIO;
+    if (!failed()) error_ = errno != 0 ? errno : EIO;
     return false;
+}
+
+bool Output::refuse(const char* reason) {
+    if (!failed()) reason_ = reason;
+    return false;
+}
+
+bool Output::open() {
+    if (file_ != nullptr || failed()) return !failed();
+    struct stat st;
+    if (path_ == "-") {
+        if (::fstat(STDOUT_FILENO, &st) == 0 && FileId{st.st_dev, st.st_ino} == input_) {
+            return refuse("is the file being read");
+        }
+        file_ = stdout;
+        return true;
+    }
+    // Made afresh where it is not there; otherwise opened as it is and emptied only once it is
+    // known not to be the file being read, whatever name or link it was reached by.
+    constexpr int kFlags = O_WRONLY | O_CLOEXEC | O_NOCTTY;
+    errno = 0;
+    int fd = ::open(path_.c_str(), kFlags | O_CREAT | O_EXCL, 0666);
+    created_ = fd >= 0;
+    if (fd < 0 && errno == EEXIST) fd = ::open(path_.c_str(), kFlags);
+    if (fd < 0 && errno == ENOENT) {  // a link to a file that is not there yet
+        fd = ::open(path_.c_str(), kFlags | O_CREAT, 0666);
+        created_ = false;  // the link is not ours to remove
+    }
+    if (fd < 0) return fail();
+    if (::fstat(fd, &st) != 0) {
+        fail();
+        ::close(fd);
+        return false;
+    }
+    id_ = {st.st_dev, st.st_ino};
+    regular_ = S_ISREG(st.st_mode);
+    if (id_ == input_) {
+        ::close(fd);
+        return refuse("is the file being read");
+    }
+    if (regular_ && !created_ && ::ftruncate(fd, 0) != 0) {
+        fail();
+        ::close(fd);
+        return false;
+    }
+    file_ = ::fdopen(fd, "wb");
+    if (file_ == nullptr) {
+        fail();
+        ::close(fd);
+        return false;
+    }
+    owned_ = true;
+    return true;
 }
 
 bool Output::write(const void* data, std::size_t size) {
@@ -54,6 +108,13 @@ bool Output::print(const char* format, ...) {
     return true;
 }
 
+bool Output::seek(long long offset) {
+    if (failed() || file_ == nullptr) return false;
+    errno = 0;
+    if (fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0) return fail();
+    return true;
+}
+
 bool Output::finish() {
     if (file_ == nullptr) return !failed();
     errno = 0;
@@ -67,8 +128,29 @@ bool Output::finish() {
     return !failed();
 }
 
+std::string Output::abandon() {
+    if (owned_ && file_ != nullptr) {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+    if (!owned_ || !regular_) return "";
+    owned_ = false;
+    // Only the file this run made, and only while the name still leads to it.
+    struct stat st;
+    if (created_ && ::lstat(path_.c_str(), &st) == 0 && FileId{st.st_dev, st.st_ino} == id_ &&
+        ::unlink(path_.c_str()) == 0) {
+        created_ = false;
+        return ": the incomplete file was removed";
+    }
+    return ": the file is left incomplete";
+}
+
+std::string Output::failure() const {
+    return name_ + ": " + (reason_.empty() ? std::strerror(error_) : reason_);
+}
+
 void report_failure(const Output& out) {
-    std::fprintf(stderr, "flicdump: %s: %s\n", out.name().c_str(), std::strerror(out.error()));
+    std::fprintf(stderr, "flicdump: %s\n", out.failure().c_str());
 }
 
 }  // namespace flicdump

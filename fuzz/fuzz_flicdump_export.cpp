@@ -1,0 +1,267 @@
+// libFuzzer target: random FLICs from our writer, perhaps cut short or with a byte changed,
+// through flicdump's whole pass into the records, a GIF, PNGs and a lossless video; each
+// export read back (giflib, libpng, libavformat) and compared with the records. An export
+// that differs from them, or that claims frames it does not hold, traps.
+
+#include <fcntl.h>
+#include <gif_lib.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include "flicdump/dump.h"
+#include "flicdump/gif_export.h"
+#include "flicdump/pass.h"
+#include "flicdump/png_export.h"
+#include "flicdump/video_export.h"
+#include "flicwriter/animation.h"
+#include "flicwriter/file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Picture = std::vector<std::uint8_t>;  // R, G, B of each pixel
+
+void check(bool ok) {
+    if (!ok) __builtin_trap();
+}
+
+// Hands out the fuzzer's bytes; zeros once they run out.
+struct Bytes {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::uint8_t next() { return size > 0 ? (--size, *data++) : 0; }
+};
+
+flicwriter::File make_file(Bytes& in) {
+    const int width = 1 + in.next() % 23, height = 1 + in.next() % 13;
+    const int count = 1 + in.next() % 6;
+    const std::uint8_t form = in.next();
+    const bool fli = form & 1;
+    flicwriter::Mix mix;
+    mix.type = fli ? flicwriter::kFli : flicwriter::kFlc;
+    const flicwriter::Changes changes[] = {
+        flicwriter::Changes::byte_run, flicwriter::Changes::fli_copy,
+        fli ? flicwriter::Changes::delta_fli : flicwriter::Changes::delta_flc};
+    mix.changes = changes[(form >> 1) % 3];
+    mix.palette_chunk = form & 8 ? flicwriter::kColor64 : flicwriter::kColor256;
+    mix.ring = form & 16;
+    const std::uint32_t speed = form & 32 ? 0 : in.next() % 40;
+    const int colours = 1 + in.next();
+    std::vector<flicwriter::Picture> pictures;
+    flicwriter::Image image(width, height);
+    flicwriter::Palette palette{};
+    for (auto& v : palette) v = in.next() & 63;
+    for (int f = 0; f < count; ++f) {
+        // A few pixels changed, or a whole new picture, and some colours.
+        const int changed = in.next() % 8 == 0 ? width * height : in.next() % 6;
+        for (int i = 0; i < changed; ++i) {
+            const std::size_t at = (std::size_t(in.next()) << 8 | in.next()) % image.pixels.size();
+            image.pixels[at] = static_cast<std::uint8_t>(in.next() % colours);
+        }
+        for (int i = in.next() % 4; i > 0; --i) palette[in.next() % 768 * 3 % 768] = in.next() & 63;
+        const std::uint16_t delay = fli || in.next() % 4 ? 0 : in.next();
+        pictures.push_back({image, palette, delay});
+    }
+    return flicwriter::make_animation(pictures, mix, speed);
+}
+
+// The records' pictures in colours.
+std::vector<Picture> pictures_of(const std::vector<std::uint8_t>& records, std::size_t area) {
+    std::vector<Picture> out;
+    for (std::size_t at = 0; at + 768 + area <= records.size(); at += 768 + area) {
+        Picture& p = out.emplace_back();
+        for (std::size_t i = 0; i < area; ++i) {
+            const std::uint8_t* c = &records[at + 3 * records[at + 768 + i]];
+            p.insert(p.end(), c, c + 3);
+        }
+    }
+    return out;
+}
+
+// Each image of the GIF drawn over the one before, as a viewer draws it. Every picture shown
+// must be a record, in play order, starting with frame 1 and ending with the last.
+void check_gif(const std::string& path, const std::vector<Picture>& records, int width,
+               int height) {
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+    check(gif != nullptr && DGifSlurp(gif) == GIF_OK);
+    check(gif->SWidth == width && gif->SHeight == height && gif->ImageCount >= 1);
+    Picture canvas(std::size_t(3) * width * height, 0);
+    std::size_t record = 0;
+    for (int i = 0; i < gif->ImageCount; ++i) {
+        const SavedImage& image = gif->SavedImages[i];
+        GraphicsControlBlock control{};
+        control.TransparentColor = NO_TRANSPARENT_COLOR;
+        DGifSavedExtensionToGCB(gif, i, &control);
+        const ColorMapObject* map =
+            image.ImageDesc.ColorMap != nullptr ? image.ImageDesc.ColorMap : gif->SColorMap;
+        check(map != nullptr);
+        const GifImageDesc& d = image.ImageDesc;
+        check(d.Left + d.Width <= width && d.Top + d.Height <= height);
+        for (int y = 0; y < d.Height; ++y) {
+            for (int x = 0; x < d.Width; ++x) {
+                const int index = image.RasterBits[std::size_t(y) * d.Width + x];
+                if (index == control.TransparentColor) continue;
+                check(index < map->ColorCount);
+                std::uint8_t* c = &canvas[3 * (std::size_t(d.Top + y) * width + d.Left + x)];
+                c[0] = map->Colors[index].Red;
+                c[1] = map->Colors[index].Green;
+                c[2] = map->Colors[index].Blue;
+            }
+        }
+        while (record < records.size() && records[record] != canvas) ++record;
+        check(record < records.size());
+        check(i > 0 || record == 0);
+    }
+    check(canvas == records.back());
+    DGifCloseFile(gif, &error);
+}
+
+void check_pngs(const flicdump::PngExport& png, const std::vector<Picture>& records) {
+    for (std::size_t n = 1; n <= records.size(); ++n) {
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        check(png_image_begin_read_from_file(&image, png.path(int(n)).c_str()) != 0);
+        image.format = PNG_FORMAT_RGB;
+        Picture got(PNG_IMAGE_SIZE(image));
+        check(png_image_finish_read(&image, nullptr, got.data(), 0, nullptr) != 0);
+        check(got == records[n - 1]);
+    }
+}
+
+void check_video(const std::string& path, const std::vector<Picture>& records) {
+    AVFormatContext* format = nullptr;
+    check(avformat_open_input(&format, path.c_str(), nullptr, nullptr) == 0);
+    check(avformat_find_stream_info(format, nullptr) >= 0);
+    const AVCodec* codec = nullptr;
+    const int stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+    check(stream >= 0);
+    AVCodecContext* decoder = avcodec_alloc_context3(codec);
+    check(avcodec_parameters_to_context(decoder, format->streams[stream]->codecpar) >= 0 &&
+          avcodec_open2(decoder, codec, nullptr) == 0);
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    std::size_t n = 0;
+    const auto drain = [&] {
+        while (avcodec_receive_frame(decoder, frame) == 0) {
+            check(n < records.size() && frame->format == AV_PIX_FMT_BGR0);
+            const Picture& want = records[n++];
+            for (int y = 0; y < frame->height; ++y) {
+                for (int x = 0; x < frame->width; ++x) {
+                    const std::uint8_t* p = frame->data[0] + y * frame->linesize[0] + 4 * x;
+                    const std::uint8_t* c = &want[3 * (std::size_t(y) * frame->width + x)];
+                    check(p[2] == c[0] && p[1] == c[1] && p[0] == c[2]);
+                }
+            }
+        }
+    };
+    while (av_read_frame(format, packet) >= 0) {
+        if (packet->stream_index == stream) {
+            avcodec_send_packet(decoder, packet);
+            drain();
+        }
+        av_packet_unref(packet);
+    }
+    avcodec_send_packet(decoder, nullptr);
+    drain();
+    check(n == records.size());
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&decoder);
+    avformat_close_input(&format);
+}
+
+std::vector<std::uint8_t> read_all(const std::string& path) {
+    std::vector<std::uint8_t> out;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        std::uint8_t buffer[65536];
+        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, f)) > 0;) {
+            out.insert(out.end(), buffer, buffer + got);
+        }
+        std::fclose(f);
+    }
+    return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // One directory for the whole run, in memory where there is a place for it.
+    struct Scratch {
+        Scratch() {
+            const fs::path base = fs::exists("/dev/shm") ? "/dev/shm" : fs::temp_directory_path();
+            path = base / ("fuzz_flicdump_export." + std::to_string(::getpid()));
+            fs::create_directories(path);
+        }
+        ~Scratch() {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+        fs::path path;
+    };
+    static const Scratch scratch;
+    const fs::path& dir = scratch.path;
+    Bytes in{data, size};
+    flicwriter::Bytes file = flicwriter::write_file(make_file(in));
+    // Damage: cut the file short, or change one byte.
+    const std::uint8_t damage = in.next();
+    const std::size_t at = (std::size_t(in.next()) << 8 | in.next()) % file.size();
+    if (damage % 4 == 1) file.resize(at);
+    if (damage % 4 == 2) file[at] = in.next();
+
+    for (const auto& entry : fs::directory_iterator(dir)) fs::remove_all(entry.path());
+    const std::string flic = (dir / "in.flc").string();
+    check(flicwriter::save(file, flic.c_str()));
+    const std::string records_path = (dir / "records").string();
+    const std::string gif_path = (dir / "out.gif").string();
+    const std::string video_path = (dir / "out.mkv").string();
+
+    flicdump::Pass pass(flic.c_str());
+    check(pass.opened());
+    const flic::Header header = pass.header();
+    const flicdump::FileId input = pass.input();
+    pass.add("OUT",
+             std::make_unique<flicdump::RecordsOutput>(records_path, flicdump::Selection{}, input));
+    pass.add("--gif", std::make_unique<flicdump::GifExport>(gif_path, header, input));
+    auto png = std::make_unique<flicdump::PngExport>((dir / "png").string(), header.frames, input);
+    const flicdump::PngExport& pngs = *png;
+    pass.add("--png", std::move(png));
+    pass.add("--video", std::make_unique<flicdump::VideoExport>(video_path, header, input));
+    // flicdump's messages, expected on damage, go nowhere; the fuzzer's own still show.
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 2);
+    const int status = pass.run();
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    ::close(null);
+    check(status == 0 || status == 1);
+
+    const std::size_t area = std::size_t(header.width) * header.height;
+    const std::vector<Picture> records = pictures_of(read_all(records_path), area);
+    // Complete means every frame of the file.
+    if (status == 0) check(header.frames > 0 && records.size() == header.frames);
+    if (records.empty() || area == 0) {
+        check(!fs::exists(gif_path) && !fs::exists(video_path) && !fs::exists(dir / "png"));
+        return 0;
+    }
+    check_gif(gif_path, records, header.width, header.height);
+    check_pngs(pngs, records);
+    check_video(video_path, records);
+    return 0;
+}
