@@ -7,7 +7,8 @@
 //   terminal_driver busy [options] FD     plays busy content at 70 frames a second, then ends
 //
 // Options: --graphics=sixel|kitty|blocks, --probe-timeout=MS (default 10 s here, so that
-// a loaded machine never misses the fake terminal's answers).
+// a loaded machine never misses the fake terminal's answers), --content=box|palette|all for
+// the busy play (see draw_busy below; box when not given).
 
 #include <unistd.h>
 
@@ -95,9 +96,15 @@ void draw_stripes(platform::Vga& vga, unsigned seed) {
     vga.changed();
 }
 
-// Busy content that moves a little: a box going over a background of 64 colours, the
-// palette the same in every frame, as a FLIC delta makes it.
-void draw_busy(platform::Vga& vga, unsigned n) {
+// What the busy play shows in its frames.
+enum class Content {
+    box,      // a box moving over a still background of 64 colours, the palette the same
+    palette,  // the box still, its one colour a new palette entry in every frame
+    all,      // the background moving under the box: every pixel changes, as in busy SS2
+};
+
+// Busy content of 64 colours and a box of its own colour, frame n of a play.
+void draw_busy(platform::Vga& vga, unsigned n, Content content = Content::box) {
     if (vga.mode() != platform::Vga::kGraphicsMode) vga.set_mode(platform::Vga::kGraphicsMode);
     for (int i = 0; i < 64; ++i) {
         vga.palette()[i * 3] = static_cast<std::uint8_t>(i);
@@ -105,16 +112,19 @@ void draw_busy(platform::Vga& vga, unsigned n) {
         vga.palette()[i * 3 + 2] = static_cast<std::uint8_t>(63 - i);
     }
     vga.palette()[64 * 3] = 63;
-    vga.palette()[64 * 3 + 1] = 63;
+    vga.palette()[64 * 3 + 1] =
+        static_cast<std::uint8_t>(content == Content::palette ? n % 64 : 63);
     vga.palette()[64 * 3 + 2] = 0;
+    const int shift = content == Content::all ? static_cast<int>(n) : 0;
     for (int y = 0; y < platform::Vga::kHeight; ++y) {
         for (int x = 0; x < platform::Vga::kWidth; ++x) {
             vga.pixels()[y * platform::Vga::kWidth + x] =
-                static_cast<std::uint8_t>((x / 3 + y / 3 + (x * y) / 97) % 64);
+                static_cast<std::uint8_t>(((x + shift) / 3 + y / 3 + ((x + shift) * y) / 97) % 64);
         }
     }
-    const int bx = static_cast<int>(n * 7) % (platform::Vga::kWidth - 40);
-    const int by = static_cast<int>(n * 5) % (platform::Vga::kHeight - 40);
+    const unsigned place = content == Content::palette ? 5 : n;
+    const int bx = static_cast<int>(place * 7) % (platform::Vga::kWidth - 40);
+    const int by = static_cast<int>(place * 5) % (platform::Vga::kHeight - 40);
     for (int y = by; y < by + 40; ++y) {
         for (int x = bx; x < bx + 40; ++x) vga.pixels()[y * platform::Vga::kWidth + x] = 64;
     }
@@ -188,10 +198,10 @@ void play_once(platform::Platform& m) {
 // The busy scenario: a play of busy content at 70 frames a second, as a player times it.
 constexpr int kBusyFrames = 210;
 
-void play_busy(platform::Platform& m) {
+void play_busy(platform::Platform& m, Content content) {
     const std::int64_t start = m.now_ms();
     for (int i = 0; i < kBusyFrames; ++i) {
-        draw_busy(m.vga, static_cast<unsigned>(i));
+        draw_busy(m.vga, static_cast<unsigned>(i), content);
         m.present();
         m.wait_for_key_until(start + (i + 1) * 1000 / 70);
     }
@@ -235,6 +245,10 @@ bool act(platform::Platform& m, int key, unsigned& step) {
             draw_busy(m.vga, ++step);
             report(frame_dump(m.vga));
             return true;
+        case 'c':  // the next colour of the still box
+            draw_busy(m.vga, ++step, Content::palette);
+            report(frame_dump(m.vga));
+            return true;
         case 'o':
             play_once(m);
             return true;
@@ -264,8 +278,11 @@ int main(int argc, char** argv) {
     g_report = std::stoi(argv[argc - 1]);
     platform::TerminalOptions options;
     options.probe_timeout_ms = 10000;
+    Content content = Content::box;
     for (int i = 2; i < argc - 1; ++i) {
         std::string a = argv[i];
+        if (a == "--content=palette") content = Content::palette;
+        if (a == "--content=all") content = Content::all;
         if (a.rfind("--graphics=", 0) == 0) {
             options.graphics = *platform::parse_graphics_method(a.substr(11));
         } else if (a.rfind("--probe-timeout=", 0) == 0) {
@@ -282,7 +299,7 @@ int main(int argc, char** argv) {
         machine.backend().open(machine);
         machine.screen.set_cursor_shape(0);
         if (scenario == "busy") {
-            play_busy(machine);
+            play_busy(machine, content);
             machine.backend().close();
             return 0;
         }

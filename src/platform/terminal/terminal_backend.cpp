@@ -22,6 +22,7 @@
 #include "platform/terminal/cursor_moves.h"
 #include "platform/terminal/enlarge_request.h"
 #include "platform/terminal/key_parser.h"
+#include "platform/terminal/kitty_renderer.h"
 #include "platform/terminal/multiplexer.h"
 #include "platform/terminal/narrow_glyphs.h"
 #include "platform/terminal/picture_encoders.h"
@@ -160,6 +161,7 @@ class TerminalBackend final : public Backend {
     TextRenderer text_;
     BlockRenderer blocks_;
     SixelRenderer sixel_;
+    KittyRenderer kitty_;
     GraphicsMethod method_ = GraphicsMethod::blocks;
     CellSize cell_;           // from the terminal's size, else from its answer
     CellSize answered_cell_;  // its answer to the cell size query
@@ -292,6 +294,7 @@ void TerminalBackend::invalidate_all() {
     text_.invalidate();
     blocks_.invalidate();
     sixel_.invalidate();
+    kitty_.invalidate();
     picture_valid_ = false;
     request_shown_ = false;
     shown_mode_ = -1;
@@ -309,10 +312,8 @@ void TerminalBackend::present_picture(const Vga& vga) {
     if (method_ == GraphicsMethod::blocks) {
         blocks_.render(vga, fit_cells(cols_, rows_, cell_), cols_, out_);
     } else if (method_ == GraphicsMethod::kitty) {
-        const PictureLayout l = fit_cells(cols_, rows_, cell_);
-        append_cursor_position(out_, l.col, l.row);
         std::string image;
-        append_kitty(image, vga, l.cols, l.rows);
+        kitty_.render(vga, fit_cells(cols_, rows_, cell_), image);
         out_ += picture_sequences(image);
         kitty_shown_ = true;
     } else {
@@ -373,6 +374,7 @@ void TerminalBackend::present() {
             text_.invalidate();
             blocks_.invalidate();
             sixel_.invalidate();
+            kitty_.invalidate();
             picture_valid_ = false;
             if (mode == Vga::kGraphicsMode) out_ += "\x1b[?25l" + clear_black(truecolor_);
             shown_mode_ = mode;
