@@ -144,7 +144,7 @@ class TerminalBackend final : public Backend {
     std::string picture_sequences(std::string_view s) const {
         if (!passthrough_) return std::string(s);
         return multiplexer_ == Multiplexer::screen ? strings_through_screen(s)
-                                                   : strings_through_tmux(s);
+                                                   : pictures_through_tmux(s, pane_origin_);
     }
     bool too_small() const { return cols_ < TextScreen::kColumns || rows_ < TextScreen::kRows; }
     void invalidate_all();
@@ -155,6 +155,7 @@ class TerminalBackend final : public Backend {
     bool utf8_;  // the locale's codeset is UTF-8: the terminal takes it
     Multiplexer multiplexer_ = multiplexer_from_environment();
     bool passthrough_ = false;  // pictures go to the terminal outside the multiplexer
+    PaneOrigin pane_origin_;    // where tmux's pane is in the terminal outside
     TerminalOutput output_;
     Platform* machine_ = nullptr;
     bool open_ = false;
@@ -278,6 +279,7 @@ void TerminalBackend::tone(unsigned hz) {
 }
 
 void TerminalBackend::update_size() {
+    if (passthrough_ && multiplexer_ == Multiplexer::tmux) pane_origin_ = tmux_pane_origin();
     winsize ws{};
     if (ioctl(out_fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
         cols_ = ws.ws_col;
