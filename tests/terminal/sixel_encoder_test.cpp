@@ -20,11 +20,15 @@ using platform::Vga;
 
 constexpr int kCell = 10;  // square cells, so that a part's place is one cell's corner
 
-// Noise over every colour, and a palette of its own, from a seed.
-void draw_noise(Vga& vga, unsigned seed) {
+// Noise over every colour, and a palette of its own, from a seed; paired: each even entry
+// and the odd one after it are one colour, which takes one register.
+void draw_noise(Vga& vga, unsigned seed, bool paired = false) {
     vga.set_mode(Vga::kGraphicsMode);
     std::mt19937 rng(seed);
     for (int i = 0; i < 256 * 3; ++i) vga.palette()[i] = static_cast<std::uint8_t>(rng() % 64);
+    for (int i = 1; i < 256 && paired; i += 2) {
+        for (int k = 0; k < 3; ++k) vga.palette()[i * 3 + k] = vga.palette()[(i - 1) * 3 + k];
+    }
     for (int i = 0; i < Vga::kWidth * Vga::kHeight; ++i) {
         vga.pixels()[i] = static_cast<std::uint8_t>(rng());
     }
@@ -49,6 +53,7 @@ struct EncodeCase {
     const char* name;
     int width, height;  // the whole image
     PixelRect part;     // drawn over it from another frame; empty: none
+    bool paired = false;
 };
 
 void PrintTo(const EncodeCase& c, std::ostream* os) {
@@ -62,8 +67,8 @@ TEST_P(SixelEncoding, TheTerminalShowsTheFramebufferPixelForPixel) {
     term_test::FakeTerminal t(110, 80);
     t.set_cell_size(kCell, kCell);
     Vga before, after;
-    draw_noise(before, 1);
-    draw_noise(after, 2);
+    draw_noise(before, 1, c.paired);
+    draw_noise(after, 2, c.paired);
     std::string out = "\x1b[?1049h";
     platform::append_cursor_position(out, 0, 0);
     platform::append_sixel(out, before, c.width, c.height);
@@ -86,6 +91,9 @@ TEST_P(SixelEncoding, TheTerminalShowsTheFramebufferPixelForPixel) {
         }
     }
     EXPECT_EQ(wrong, 0) << "the first at " << first;
+    if (c.paired) {
+        EXPECT_EQ(out.find("#128;2;"), std::string::npos) << "a register for each index";
+    }
     EXPECT_EQ(out.find("\x1b\\", out.size() - 2), out.size() - 2) << "not ended";
 }
 
@@ -96,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EncodeCase{"WholeSmallerThanTheFramebuffer200x126", 200, 126, {}},
                       EncodeCase{"APartWithItsLastBandCutShort", 640, 480, {30, 40, 330, 87}},
                       EncodeCase{"APartOneColumnWide", 640, 480, {630, 0, 631, 480}},
-                      EncodeCase{"APartOneRowHigh", 640, 480, {0, 470, 640, 471}}),
+                      EncodeCase{"APartOneRowHigh", 640, 480, {0, 470, 640, 471}},
+                      EncodeCase{"TwoIndicesOfEveryColour", 512, 384, {100, 100, 400, 300}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,15 +1,13 @@
-// Sixel images of the framebuffer. The work is linear in the pixels and in the bytes written:
-// each band of six rows is read once, into the six-bit column of every colour at every place
-// it occurs, and each colour's columns are then written in order of place. Colours whose
-// columns do not overlap share one pass over the band, as a painter lays strokes of several
-// colours along one line, so a band costs one "$" for each layer of colours, not for each
-// colour.
+// Sixel images of the framebuffer. The work is linear in the pixels and in the bytes written.
+// A band of six rows is drawn in passes, as few as the most colours any one of its columns
+// has: at each column, each of the column's colours goes on a pass of its own with its six
+// bits, on the pass it had in the column before where it can, so that a pass changes colour
+// only where the picture does. A pass never skips a column of its colour, which would cost
+// a gap now and a return ("$") later.
+// Indices of one colour are drawn as one register, so equal colours never take two passes.
 
 #include <algorithm>
 #include <array>
-#include <functional>
-#include <queue>
-#include <utility>
 #include <vector>
 
 #include "platform/terminal/colours.h"
@@ -18,6 +16,8 @@
 namespace platform {
 
 namespace {
+
+constexpr int kMaxPasses = 6;  // a band's column has at most six colours
 
 char* put_number(char* p, int v) {
     char digits[12];
@@ -42,27 +42,23 @@ char* put_run(char* p, char s, int count) {
     return p;
 }
 
+// A colour's six bits at a column of a pass: the register in the high byte, the bits in the
+// low; 0 where the pass has nothing there.
+using Entry = std::uint16_t;
+
 // What one image's encoding needs, kept between images so that a frame allocates nothing.
 struct Scratch {
     int width = 0;
-    std::vector<std::uint8_t> bits;  // colour x column: the six-bit column of that colour
-    std::vector<std::uint16_t> at;   // colour x n: the columns where the colour occurs
-    std::vector<char> text;          // one band's sixels
+    std::vector<Entry> passes;  // kMaxPasses x width
+    std::vector<char> text;     // one band's sixels
     void fit(int w) {
         if (w <= width) return;
         width = w;
-        bits.assign(static_cast<std::size_t>(256) * w, 0);
-        at.resize(static_cast<std::size_t>(256) * w);
-        // The most a band can take: six colours at every column, each with its gap and its
-        // sixel, and a pass with a colour number for every colour.
-        text.resize(static_cast<std::size_t>(w) * 6 * 12 + 256 * 8 + 16);
+        passes.assign(static_cast<std::size_t>(kMaxPasses) * w, 0);
+        // The most a band can take: at every column of every pass a colour and a sixel, and
+        // a return for every pass.
+        text.resize(static_cast<std::size_t>(w) * kMaxPasses * 6 + kMaxPasses * 2 + 16);
     }
-};
-
-// One colour of a band: its columns in order, and where they begin and end.
-struct Stroke {
-    int colour;
-    int first, last;
 };
 
 }  // namespace
@@ -83,14 +79,47 @@ void append_sixel(std::string& out, const Vga& vga, int width, int height, Pixel
         source_row[y] = vga.pixels() + ((r.y0 + y) * Vga::kHeight / height) * Vga::kWidth;
     }
 
-    // Registers only for the colours the region has.
-    std::array<bool, 256> used{};
+    // Each index as the first index of its colour, and later as that colour's register.
+    std::array<std::uint8_t, 256> reg;
     {
+        std::array<int, 256> colour;
+        const std::uint8_t* p = vga.palette();
+        for (int c = 0; c < 256; ++c) {
+            colour[c] = (p[c * 3] & 63) << 12 | (p[c * 3 + 1] & 63) << 6 | (p[c * 3 + 2] & 63);
+            reg[c] = static_cast<std::uint8_t>(c);
+            for (int d = 0; d < c; ++d) {
+                if (colour[d] == colour[c]) {
+                    reg[c] = static_cast<std::uint8_t>(d);
+                    break;
+                }
+            }
+        }
+    }
+
+    // Registers only for the colours the region has, numbered from 0 by how much of it
+    // they cover: the colours drawn most often take the shortest numbers.
+    std::array<int, 256> number{};
+    std::array<int, 256> colour_of{};  // a register's palette index
+    int registers = 0;
+    {
+        std::array<int, 256> pixels{};
         const int sx0 = source_x.front(), sx1 = source_x.back();
         for (int y = 0; y < h; ++y) {
             if (y > 0 && source_row[y] == source_row[y - 1]) continue;
-            for (int x = sx0; x <= sx1; ++x) used[source_row[y][x]] = true;
+            for (int x = sx0; x <= sx1; ++x) ++pixels[reg[source_row[y][x]]];
         }
+        std::array<std::uint8_t, 256> by_count;
+        for (int c = 0; c < 256; ++c) {
+            if (pixels[c] > 0) by_count[registers++] = static_cast<std::uint8_t>(c);
+        }
+        std::stable_sort(by_count.begin(), by_count.begin() + registers,
+                         [&pixels](int a, int b) { return pixels[a] > pixels[b]; });
+        for (int i = 0; i < registers; ++i) {
+            number[by_count[i]] = i;
+            colour_of[i] = by_count[i];
+        }
+        // Indices the region does not have go to register 0, and are never drawn.
+        for (int c = 0; c < 256; ++c) reg[c] = static_cast<std::uint8_t>(number[reg[c]]);
     }
 
     // Pixels left as they are where no colour is given (P2 = 1): a region never touches
@@ -99,92 +128,108 @@ void append_sixel(std::string& out, const Vga& vga, int width, int height, Pixel
     out += std::to_string(w);
     out += ';';
     out += std::to_string(h);
-    for (int c = 0; c < 256; ++c) {
-        if (!used[c]) continue;
-        out += '#';
-        out += std::to_string(c);
-        out += ";2";
-        for (int k = 0; k < 3; ++k) {
-            out += ';';
-            out += std::to_string((dac_to_8bit(vga.palette()[c * 3 + k]) * 100 + 127) / 255);
+    {
+        for (int n = 0; n < registers; ++n) {
+            out += '#';
+            out += std::to_string(n);
+            out += ";2";
+            for (int k = 0; k < 3; ++k) {
+                out += ';';
+                out += std::to_string(
+                    (dac_to_8bit(vga.palette()[colour_of[n] * 3 + k]) * 100 + 127) / 255);
+            }
         }
     }
 
-    std::uint8_t* const bits = scratch.bits.data();
-    std::uint16_t* const at = scratch.at.data();
-    std::array<int, 256> count{};
-    std::vector<Stroke> strokes;
-    strokes.reserve(256);
-    // Passes by the column where they end, the earliest on top.
-    std::priority_queue<std::pair<int, int>, std::vector<std::pair<int, int>>, std::greater<>> ends;
-    std::vector<int> pass_of;
-    std::vector<std::size_t> order;
+    Entry* const passes = scratch.passes.data();
+    int current = -1;  // the register the terminal draws with
     for (int y0 = 0; y0 < h; y0 += 6) {
-        // The band's columns, colour by colour; colours in order of their first column.
-        strokes.clear();
         const int rows = std::min(6, h - y0);
+        const std::uint8_t* row[6];
+        for (int k = 0; k < rows; ++k) row[k] = source_row[y0 + k];
+
+        // The band's columns onto passes.
+        int pass_count = 0;
+        std::array<int, kMaxPasses> last_x{};  // the last column each pass draws at
+        std::array<int, kMaxPasses> held;      // the register each pass had at the column before
+        held.fill(-1);
+        int previous_sx = -1;
         for (int x = 0; x < w; ++x) {
             const int sx = source_x[x];
-            for (int k = 0; k < rows; ++k) {
-                const int c = source_row[y0 + k][sx];
-                std::uint8_t& b = bits[c * w + x];
-                if (b == 0) {
-                    if (count[c] == 0) strokes.push_back({c, x, x});
-                    at[c * w + count[c]++] = static_cast<std::uint16_t>(x);
+            if (sx == previous_sx) {
+                // The same framebuffer column as the one before: the same sixels.
+                for (int p = 0; p < pass_count; ++p) {
+                    const Entry e = passes[p * w + x - 1];
+                    passes[p * w + x] = e;
+                    if (e != 0) last_x[p] = x;
                 }
-                b |= static_cast<std::uint8_t>(1 << k);
+                continue;
+            }
+            previous_sx = sx;
+            // The column's colours and their bits.
+            int colours[6], bits[6], n = 0;
+            for (int k = 0; k < rows; ++k) {
+                const int c = reg[row[k][sx]];
+                int i = 0;
+                while (i < n && colours[i] != c) ++i;
+                if (i == n) {
+                    colours[n] = c;
+                    bits[n++] = 0;
+                }
+                bits[i] |= 1 << k;
+            }
+            // Each on the pass that held it, else on the lowest pass left free.
+            int pass_of[6];
+            bool taken[kMaxPasses] = {};
+            for (int i = 0; i < n; ++i) {
+                pass_of[i] = -1;
+                for (int p = 0; p < pass_count; ++p) {
+                    if (held[p] == colours[i]) {
+                        pass_of[i] = p;
+                        taken[p] = true;
+                        break;
+                    }
+                }
+            }
+            for (int i = 0; i < n; ++i) {
+                if (pass_of[i] >= 0) continue;
+                int p = 0;
+                while (taken[p]) ++p;
+                taken[p] = true;
+                pass_of[i] = p;
+                if (p == pass_count) {
+                    // A new pass: nothing on it in the columns before.
+                    std::fill_n(passes + p * w, x, Entry{0});
+                    last_x[p] = -1;
+                    ++pass_count;
+                }
+            }
+            for (int p = 0; p < pass_count; ++p) passes[p * w + x] = 0;
+            for (int i = 0; i < n; ++i) {
+                const int p = pass_of[i];
+                passes[p * w + x] = static_cast<Entry>(colours[i] << 8 | bits[i]);
+                held[p] = colours[i];
+                last_x[p] = x;
             }
         }
-
-        // Strokes into passes, in order of where they begin: each goes on the pass that
-        // ended first, where that was before it begins, else on a new one. That makes as
-        // few passes as the most strokes over any one column.
-        while (!ends.empty()) ends.pop();
-        pass_of.resize(strokes.size());
-        int passes = 0;
-        for (std::size_t i = 0; i < strokes.size(); ++i) {
-            Stroke& s = strokes[i];
-            s.last = at[s.colour * w + count[s.colour] - 1];
-            int p;
-            if (!ends.empty() && ends.top().first < s.first) {
-                p = ends.top().second;
-                ends.pop();
-            } else {
-                p = passes++;
-            }
-            ends.push({s.last, p});
-            pass_of[i] = p;
-        }
-        order.resize(strokes.size());
-        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::stable_sort(order.begin(), order.end(),
-                         [&](std::size_t a, std::size_t b) { return pass_of[a] < pass_of[b]; });
 
         char* const begin = scratch.text.data();
         char* p = begin;
-        int pass = 0, cursor = 0;
-        for (const std::size_t i : order) {
-            const Stroke& s = strokes[i];
-            if (pass_of[i] != pass) {
-                *p++ = '$';
-                pass = pass_of[i];
-                cursor = 0;
-            }
-            *p++ = '#';
-            p = put_number(p, s.colour);
-            std::uint8_t* const column = bits + s.colour * w;
-            const std::uint16_t* const xs = at + s.colour * w;
+        for (int pass = 0; pass < pass_count; ++pass) {
+            if (pass > 0) *p++ = '$';
+            const Entry* e = passes + pass * w;
             char run_char = 0;
             int run = 0;
-            for (int j = 0, n = count[s.colour]; j < n; ++j) {
-                const int x = xs[j];
-                const char ch = static_cast<char>(63 + column[x]);
-                column[x] = 0;
-                if (x != cursor) {
+            for (int x = 0; x <= last_x[pass]; ++x) {
+                const int bits = e[x] & 63;
+                if (bits != 0 && (e[x] >> 8) != current) {
                     p = put_run(p, run_char, run);
                     run = 0;
-                    p = put_run(p, '?', x - cursor);
+                    current = e[x] >> 8;
+                    *p++ = '#';
+                    p = put_number(p, current);
                 }
+                const char ch = static_cast<char>(63 + bits);
                 if (ch == run_char && run > 0) {
                     ++run;
                 } else {
@@ -192,10 +237,8 @@ void append_sixel(std::string& out, const Vga& vga, int width, int height, Pixel
                     run_char = ch;
                     run = 1;
                 }
-                cursor = x + 1;
             }
             p = put_run(p, run_char, run);
-            count[s.colour] = 0;
         }
         *p++ = '-';
         out.append(begin, static_cast<std::size_t>(p - begin));
