@@ -198,10 +198,24 @@ void play_once(platform::Platform& m) {
 // The busy scenario: a play of busy content at 70 frames a second, as a player times it.
 constexpr int kBusyFrames = 210;
 
+// Each frame of the busy play carries its number, so that a reader can tell which frames
+// reached it: an 8x8 block at the top left corner in entry 65, (n / 64, n % 64, 0), a colour
+// no other pixel has (their blue is never 0 where their red is below 63).
+void mark_frame(platform::Vga& vga, int n) {
+    vga.palette()[65 * 3] = static_cast<std::uint8_t>(n / 64 % 64);
+    vga.palette()[65 * 3 + 1] = static_cast<std::uint8_t>(n % 64);
+    vga.palette()[65 * 3 + 2] = 0;
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) vga.pixels()[y * platform::Vga::kWidth + x] = 65;
+    }
+    vga.changed();
+}
+
 void play_busy(platform::Platform& m, Content content) {
     const std::int64_t start = m.now_ms();
     for (int i = 0; i < kBusyFrames; ++i) {
         draw_busy(m.vga, static_cast<unsigned>(i), content);
+        mark_frame(m.vga, i);
         m.present();
         m.wait_for_key_until(start + (i + 1) * 1000 / 70);
     }
