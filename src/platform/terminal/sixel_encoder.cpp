@@ -218,27 +218,19 @@ void append_sixel(std::string& out, const Vga& vga, int width, int height, Pixel
         for (int pass = 0; pass < pass_count; ++pass) {
             if (pass > 0) *p++ = '$';
             const Entry* e = passes + pass * w;
-            char run_char = 0;
-            int run = 0;
-            for (int x = 0; x <= last_x[pass]; ++x) {
-                const int bits = e[x] & 63;
-                if (bits != 0 && (e[x] >> 8) != current) {
-                    p = put_run(p, run_char, run);
-                    run = 0;
-                    current = e[x] >> 8;
+            // Run by run: a run of one entry is one colour and one sixel.
+            for (int x = 0, last = last_x[pass]; x <= last;) {
+                const Entry v = e[x];
+                int end = x + 1;
+                while (end <= last && e[end] == v) ++end;
+                if ((v & 63) != 0 && (v >> 8) != current) {
+                    current = v >> 8;
                     *p++ = '#';
                     p = put_number(p, current);
                 }
-                const char ch = static_cast<char>(63 + bits);
-                if (ch == run_char && run > 0) {
-                    ++run;
-                } else {
-                    p = put_run(p, run_char, run);
-                    run_char = ch;
-                    run = 1;
-                }
+                p = put_run(p, static_cast<char>(63 + (v & 63)), end - x);
+                x = end;
             }
-            p = put_run(p, run_char, run);
         }
         *p++ = '-';
         out.append(begin, static_cast<std::size_t>(p - begin));
