@@ -45,14 +45,30 @@ std::string base64(const std::string& in) {
 // The pixels as the escape sequences of one command: control keys, then the data in chunks.
 void append_command(std::string& out, std::string control, std::string rgb) {
 #ifdef ZOETIX_HAVE_ZLIB
-    uLongf size = compressBound(static_cast<uLong>(rgb.size()));
-    std::string packed(size, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
-                  reinterpret_cast<const Bytef*>(rgb.data()), static_cast<uLong>(rgb.size()),
-                  Z_BEST_SPEED) == Z_OK) {
-        packed.resize(size);
-        rgb.swap(packed);
-        control += ",o=z";
+    // One compressor for every picture, reset between them: setting one up costs a quarter
+    // of a megabyte of fresh memory each frame. Level 2 is as quick as level 1 on busy
+    // pictures here and a sixth smaller.
+    struct Deflater {
+        z_stream z{};
+        bool ok = deflateInit(&z, 2) == Z_OK;
+        ~Deflater() {
+            if (ok) deflateEnd(&z);
+        }
+    };
+    static thread_local Deflater deflater;
+    static thread_local std::string packed;
+    if (deflater.ok && deflateReset(&deflater.z) == Z_OK) {
+        packed.resize(deflateBound(&deflater.z, static_cast<uLong>(rgb.size())));
+        z_stream& z = deflater.z;
+        z.next_in = reinterpret_cast<Bytef*>(rgb.data());
+        z.avail_in = static_cast<uInt>(rgb.size());
+        z.next_out = reinterpret_cast<Bytef*>(packed.data());
+        z.avail_out = static_cast<uInt>(packed.size());
+        if (deflate(&z, Z_FINISH) == Z_STREAM_END) {
+            packed.resize(z.total_out);
+            rgb.swap(packed);
+            control += ",o=z";
+        }
     }
 #endif
     const std::string data = base64(rgb);
