@@ -1,7 +1,8 @@
-// Sixel pictures forced through tmux's passthrough, in a real tmux (its status line at the
-// top, so that the pane does not begin where the terminal does) inside xterm -ti vt340
-// under a private X server: after the first whole picture, every changed piece lands where
-// it belongs, and the screen shows the framebuffer with no debris around it.
+// Sixel pictures in xterm -ti vt340 under a private X server, straight and forced through
+// tmux's passthrough in a real tmux (its status line at the top, so that the pane does not
+// begin where the terminal does): after the first whole picture, every changed piece (a box
+// that moves, then the box's colour a new palette entry) lands where it belongs, and the
+// screen shows the framebuffer with no debris around it.
 // Screenshots are kept in xterm-tmux-screenshots/ of the test's directory.
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "child_process.h"
 #include "driver_frame.h"
@@ -76,9 +78,12 @@ int wrong_pixels(const Screenshot& s, const Area& a, const term_test::Frame& f) 
     return wrong;
 }
 
-TEST(SixelThroughTmux, EveryChangedPieceLandsWhereItBelongs) {
+class SixelInXterm : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SixelInXterm, EveryChangedPieceLandsWhereItBelongs) {
+    const bool in_tmux = GetParam();
     if (!have("xterm")) GTEST_SKIP() << "xterm is not installed (Debian: xterm)";
-    if (!have("tmux")) GTEST_SKIP() << "tmux is not installed (Debian: tmux)";
+    if (in_tmux && !have("tmux")) GTEST_SKIP() << "tmux is not installed (Debian: tmux)";
     std::string why;
     std::unique_ptr<XSession> x = XSession::start(why);
     if (!x) GTEST_SKIP() << why << " (Debian: xvfb)";
@@ -91,19 +96,31 @@ TEST(SixelThroughTmux, EveryChangedPieceLandsWhereItBelongs) {
     mkdir(shots.c_str(), 0755);
     const std::string driver = std::string(TERMINAL_DRIVER) + " actions --graphics=sixel 3 3>" +
                                term_test::shell_quoted(report);
-    // 26 rows: the pane below the status line has the 25 the program asks for.
-    ChildProcess xterm({"xterm", "-ti", "vt340", "-bg", "black", "-geometry", "80x26", "-e", "tmux",
-                        "-S", socket, "-f", conf, "new-session", driver},
-                       {x->display_env(), "LC_ALL=C.UTF-8", "TERM=xterm-256color"});
+    // In tmux 26 rows: the pane below the status line has the 25 the program asks for.
+    std::vector<std::string> command = {"xterm", "-ti", "vt340", "-bg", "black", "-geometry"};
+    if (in_tmux) {
+        command.insert(command.end(),
+                       {"80x26", "-e", "tmux", "-S", socket, "-f", conf, "new-session", driver});
+    } else {
+        command.insert(command.end(), {"80x25", "-e", "sh", "-c", "exec " + driver});
+    }
+    ChildProcess xterm(command, {x->display_env(), "LC_ALL=C.UTF-8", "TERM=xterm-256color"});
     ASSERT_TRUE(xterm.started());
     const std::optional<unsigned long> window = x->window_of(xterm.pid(), 10s);
     ASSERT_TRUE(window) << "no xterm window";
     ASSERT_TRUE(wait_for(report, "screen ", 15s)) << "the driver did not start";
     const std::string tmux = "tmux -S " + term_test::shell_quoted(socket) + " ";
+    const std::string prefix = std::string(in_tmux ? "in-tmux" : "straight") + "-frame-";
 
     Area first;
-    for (int frame = 0; frame < 6; ++frame) {
-        term_test::run(tmux + "send-keys m");
+    for (int frame = 0; frame < 8; ++frame) {
+        // Frames 0-4 move the box; 5-7 keep it and give its colour a new palette entry.
+        const std::string key = frame < 5 ? "m" : "c";
+        if (in_tmux) {
+            term_test::run(tmux + "send-keys " + key);
+        } else {
+            ASSERT_TRUE(x->send_keys(*window, {key}));
+        }
         // The frame's dump is the line after the frame'th "frame " before it.
         std::string line;
         const auto deadline = std::chrono::steady_clock::now() + 10s;
@@ -125,13 +142,15 @@ TEST(SixelThroughTmux, EveryChangedPieceLandsWhereItBelongs) {
         std::this_thread::sleep_for(300ms);
         const std::optional<Screenshot> s = steady_screenshot(*x, *window, 10s);
         ASSERT_TRUE(s);
-        save_ppm(*s, shots + "/frame-" + std::to_string(frame) + ".ppm");
+        save_ppm(*s, shots + "/" + prefix + std::to_string(frame) + ".ppm");
         const Area a = picture_area(*s);
         ASSERT_GT(a.width(), 100) << "no picture in frame " << frame;
         if (frame == 0) {
             first = a;
             // Below the status line, which is one of the 26 rows.
-            EXPECT_GE(a.y0, s->height / 26 - 2) << "the picture is over tmux's status line";
+            if (in_tmux) {
+                EXPECT_GE(a.y0, s->height / 26 - 2) << "the picture is over tmux's status line";
+            }
             EXPECT_LE(std::abs(a.width() * 3 - a.height() * 4), 24) << "not 4:3";
         } else {
             // Debris outside the picture would make the area larger.
@@ -142,9 +161,16 @@ TEST(SixelThroughTmux, EveryChangedPieceLandsWhereItBelongs) {
         }
         EXPECT_EQ(wrong_pixels(*s, first, f), 0) << "frame " << frame;
     }
-    term_test::run(tmux + "send-keys C-q");
+    if (in_tmux) {
+        term_test::run(tmux + "send-keys C-q");
+    } else {
+        ASSERT_TRUE(x->send_keys(*window, {"ctrl+q"}));
+    }
     EXPECT_EQ(xterm.wait(10s), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Terminals, SixelInXterm, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "in_tmux" : "straight"; });
 
 }  // namespace
 }  // namespace zoetix::testing
