@@ -1,8 +1,8 @@
 // Colour blocks end to end, through a pseudo-terminal that reads at once: the tests'
 // terminal driver plays at 70 frames a second, on three contents: a box moving over a
-// background of 64 colours, the same with the box's colour changing in every frame (a
+// background of 64 colours, the same box still with its colour changing in every frame (a
 // palette chunk in every frame), and every pixel new in every frame (as a busy line delta
-// makes it, every cell changing). Counters: the bytes a frame, and the share of a core the
+// makes it, every cell changing: noise). Counters: the bytes a frame, and the share of a core the
 // program takes (its user and system time over the play's time).
 
 #include <benchmark/benchmark.h>
@@ -106,8 +106,6 @@ BENCHMARK_CAPTURE(BM_BlocksThroughPty, moving_box, "box")->Iterations(1)->Unit(b
 BENCHMARK_CAPTURE(BM_BlocksThroughPty, palette_every_frame, "palette")
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_BlocksThroughPty, every_pixel, "every-pixel")
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_BlocksThroughPty, noise, "noise")->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "platform/machine/vga.h"
 #include "platform/terminal/block_renderer.h"
+#include "platform/terminal/kitty_renderer.h"
 #include "platform/terminal/picture_encoders.h"
 #include "platform/terminal/picture_layout.h"
 #include "platform/terminal/sixel_renderer.h"
@@ -72,7 +73,15 @@ void BM_FrameSixelWhole(benchmark::State& state) {
     });
 }
 
+// What the backend sends: edits of the image placed first, where the colours changed.
 void BM_FrameKitty(benchmark::State& state) {
+    const auto l = platform::fit_cells(kCols, kRows, kCell);
+    platform::KittyRenderer renderer;
+    run(state, [&](const Vga& vga, std::string& out) { renderer.render(vga, l, out); });
+}
+
+// A whole image, as after a resize.
+void BM_FrameKittyWhole(benchmark::State& state) {
     const auto l = platform::fit_cells(kCols, kRows, kCell);
     run(state, [&](const Vga& vga, std::string& out) {
         platform::append_kitty(out, vga, l.cols, l.rows);
@@ -95,6 +104,7 @@ void BM_FrameBlocks256(benchmark::State& s) {
 BENCHMARK(BM_FrameSixel);
 BENCHMARK(BM_FrameSixelWhole);
 BENCHMARK(BM_FrameKitty);
+BENCHMARK(BM_FrameKittyWhole);
 BENCHMARK(BM_FrameBlocksTruecolor);
 BENCHMARK(BM_FrameBlocks256);
 

@@ -578,6 +578,32 @@ void FakeTerminal::apc(const std::string& body) {
     kitty_data_.clear();
     kitty_control_.clear();
     if (first["o"] == "z") data = inflate_all(data);
+    const int bpp = first["f"] == "32" ? 4 : 3;
+    if (first["a"] == "f") {
+        // An edit of the image's first frame: the rectangle's pixels replace those below.
+        if (kitty_count_ == 0 || first["i"] != kitty_id_ || first["r"] != "1") {
+            throw std::runtime_error("a kitty frame edit of no image shown");
+        }
+        const int x0 = first.count("x") ? std::stoi(first["x"]) : 0;
+        const int y0 = first.count("y") ? std::stoi(first["y"]) : 0;
+        const int w = std::stoi(first["s"]), h = std::stoi(first["v"]);
+        if (x0 < 0 || y0 < 0 || w <= 0 || h <= 0 || x0 + w > kitty_.width ||
+            y0 + h > kitty_.height || data.size() != static_cast<std::size_t>(w * h * bpp)) {
+            throw std::runtime_error("a kitty frame edit of the wrong size");
+        }
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const auto* px =
+                    reinterpret_cast<const unsigned char*>(data.data()) + (y * w + x) * bpp;
+                kitty_.rgb[(y0 + y) * kitty_.width + x0 + x] =
+                    std::uint32_t(px[0]) << 16 | std::uint32_t(px[1]) << 8 | px[2];
+            }
+        }
+        picture_log_.push_back(kitty_.rgb[0]);
+        ++kitty_edits_;
+        return;
+    }
+    kitty_id_ = first["i"];
     Picture pic;
     pic.col = cx_;
     pic.row = cy_;
@@ -585,7 +611,6 @@ void FakeTerminal::apc(const std::string& body) {
     pic.height = std::stoi(first["v"]);
     pic.cells_wide = first.count("c") ? std::stoi(first["c"]) : 0;
     pic.cells_high = first.count("r") ? std::stoi(first["r"]) : 0;
-    const int bpp = first["f"] == "32" ? 4 : 3;
     if (data.size() != static_cast<std::size_t>(pic.width * pic.height * bpp)) {
         throw std::runtime_error("kitty image of the wrong size");
     }

@@ -76,6 +76,8 @@ class FakeTerminal {
     const Picture& last_kitty() const { return kitty_; }
     int sixel_count() const { return sixel_count_; }
     int kitty_count() const { return kitty_count_; }
+    // Edits of the last kitty image's pixels (its first frame), each shown at once.
+    int kitty_edits() const { return kitty_edits_; }
     bool kitty_deleted() const { return kitty_deleted_; }
     // The screen's pixels as the sixel images drawn since it was last cleared make them, each
     // placed at the cell it was sent at (cells of cell_width x cell_height pixels), and the
@@ -100,7 +102,8 @@ class FakeTerminal {
     // Sequences that came through tmux's passthrough.
     int passthroughs() const { return passthroughs_; }
 
-    // The colour of the first pixel of every sixel and kitty image shown, in order.
+    // The colour of the first pixel of every sixel and kitty image shown, and of the kitty
+    // image after every edit, in order.
     const std::vector<std::uint32_t>& picture_log() const { return picture_log_; }
     // Keeps a log of the colours one cell shows in its upper half, each change once.
     void watch_cell(int col, int row) {
@@ -145,7 +148,8 @@ class FakeTerminal {
     std::string kitty_control_;
 
     Picture sixel_, kitty_;
-    int sixel_count_ = 0, kitty_count_ = 0;
+    int sixel_count_ = 0, kitty_count_ = 0, kitty_edits_ = 0;
+    std::string kitty_id_;
     bool kitty_deleted_ = false;
     int passthroughs_ = 0;
     long printed_ = 0;

@@ -117,4 +117,59 @@ TEST(StringsThroughScreen, PicturesGoOutsideWithTheCursorPutBackAndMovesStayWith
     EXPECT_EQ(p.left_to_screen.find("\x1b_"), std::string::npos);
 }
 
+// What tmux hands on from its passthrough: each DCS tmux; string's body, doubled ESCs once.
+std::string outside_tmux(const std::string& s, std::string* left_to_tmux) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        if (s.compare(i, 7, "\x1bPtmux;") != 0) {
+            *left_to_tmux += s[i++];
+            continue;
+        }
+        for (i += 7; i < s.size(); ++i) {
+            if (s[i] == '\x1b' && i + 1 < s.size() && s[i + 1] == '\x1b') {
+                out += s[++i];
+            } else if (s[i] == '\x1b' && i + 1 < s.size() && s[i + 1] == '\\') {
+                i += 2;
+                break;
+            } else {
+                out += s[i];
+            }
+        }
+    }
+    return out;
+}
+
+struct TmuxCase {
+    const char* name;
+    std::string picture;  // as a renderer writes it
+    std::string outside;  // what the terminal outside tmux gets, the pane at column 2, row 1
+    std::string left;     // what tmux itself gets
+};
+
+void PrintTo(const TmuxCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PicturesThroughTmux : public ::testing::TestWithParam<TmuxCase> {};
+
+TEST_P(PicturesThroughTmux, GoOutsideWithTheirPlaceInTheTerminalOutside) {
+    std::string left;
+    const std::string wrapped = platform::pictures_through_tmux(GetParam().picture, {2, 1});
+    EXPECT_EQ(outside_tmux(wrapped, &left), GetParam().outside);
+    EXPECT_EQ(left, GetParam().left);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, PicturesThroughTmux,
+    ::testing::Values(
+        TmuxCase{"PiecesEachAtItsCell", "\x1b[3;5H\x1bPq~\x1b\\xQ\x1b[H\x1bPq-\x1b\\",
+                 "\0337\x1b[4;7H\x1bPq~\x1b\\\0338\0337\x1b[2;3H\x1bPq-\x1b\\\0338", "xQ"},
+        TmuxCase{"AStringWithNoPlaceStaysWhereTheOuterCursorIs", "\x1b_Ga=f;AAAA\x1b\\",
+                 "\0337\x1b_Ga=f;AAAA\x1b\\\0338", ""},
+        TmuxCase{"OtherSequencesStayWithTmux", "\x1b[?25l\x1b[2;2H\x1b[0m", "",
+                 "\x1b[?25l\x1b[2;2H\x1b[0m"},
+        TmuxCase{"AStringCutShortStaysWithTmux", "\x1b[2;2H\x1bPq~~", "", "\x1b[2;2H\x1bPq~~"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -7,8 +7,8 @@
 //   terminal_driver busy [options] FD     plays busy content at 70 frames a second, then ends
 //
 // Options: --graphics=sixel|kitty|blocks, --probe-timeout=MS (default 10 s here, so that
-// a loaded machine never misses the fake terminal's answers), --content=palette|every-pixel
-// (busy only).
+// a loaded machine never misses the fake terminal's answers), --content=box|palette|all|noise for
+// the busy play (see draw_busy below; box when not given).
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -99,9 +99,16 @@ void draw_stripes(platform::Vga& vga, unsigned seed) {
     vga.changed();
 }
 
-// Busy content that moves a little: a box going over a background of 64 colours, the
-// palette the same in every frame, as a FLIC delta makes it.
-void draw_busy(platform::Vga& vga, unsigned n) {
+// What the busy play shows in its frames.
+enum class Content {
+    box,      // a box moving over a still background of 64 colours, the palette the same
+    palette,  // the box still, its one colour a new palette entry in every frame
+    all,      // the background moving under the box: every pixel changes, as in busy SS2
+    noise,    // every pixel a new colour at random in every frame, the box's palette
+};
+
+// Busy content of 64 colours and a box of its own colour, frame n of a play.
+void draw_busy(platform::Vga& vga, unsigned n, Content content = Content::box) {
     if (vga.mode() != platform::Vga::kGraphicsMode) vga.set_mode(platform::Vga::kGraphicsMode);
     for (int i = 0; i < 64; ++i) {
         vga.palette()[i * 3] = static_cast<std::uint8_t>(i);
@@ -109,16 +116,28 @@ void draw_busy(platform::Vga& vga, unsigned n) {
         vga.palette()[i * 3 + 2] = static_cast<std::uint8_t>(63 - i);
     }
     vga.palette()[64 * 3] = 63;
-    vga.palette()[64 * 3 + 1] = 63;
+    vga.palette()[64 * 3 + 1] =
+        static_cast<std::uint8_t>(content == Content::palette ? n % 64 : 63);
     vga.palette()[64 * 3 + 2] = 0;
+    const int shift = content == Content::all ? static_cast<int>(n) : 0;
     for (int y = 0; y < platform::Vga::kHeight; ++y) {
         for (int x = 0; x < platform::Vga::kWidth; ++x) {
             vga.pixels()[y * platform::Vga::kWidth + x] =
-                static_cast<std::uint8_t>((x / 3 + y / 3 + (x * y) / 97) % 64);
+                static_cast<std::uint8_t>(((x + shift) / 3 + y / 3 + ((x + shift) * y) / 97) % 64);
         }
     }
-    const int bx = static_cast<int>(n * 7) % (platform::Vga::kWidth - 40);
-    const int by = static_cast<int>(n * 5) % (platform::Vga::kHeight - 40);
+    if (content == Content::noise) {
+        std::uint32_t seed = n * 2654435761u + 1;
+        for (int i = 0; i < platform::Vga::kWidth * platform::Vga::kHeight; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            vga.pixels()[i] = static_cast<std::uint8_t>((seed >> 16) & 63);
+        }
+        vga.changed();
+        return;
+    }
+    const unsigned place = content == Content::palette ? 5 : n;
+    const int bx = static_cast<int>(place * 7) % (platform::Vga::kWidth - 40);
+    const int by = static_cast<int>(place * 5) % (platform::Vga::kHeight - 40);
     for (int y = by; y < by + 40; ++y) {
         for (int x = bx; x < bx + 40; ++x) vga.pixels()[y * platform::Vga::kWidth + x] = 64;
     }
@@ -205,43 +224,27 @@ void play_until_key(platform::Platform& m, unsigned& step) {
     report("ended by key");
 }
 
-// The box's colour changes with every frame, as a palette chunk in every frame changes it.
-void draw_palette_change(platform::Vga& vga, unsigned n) {
-    draw_busy(vga, n);
-    vga.palette()[64 * 3] = static_cast<std::uint8_t>(n % 64);
-    vga.palette()[64 * 3 + 1] = static_cast<std::uint8_t>((n * 3) % 64);
-    vga.palette()[64 * 3 + 2] = static_cast<std::uint8_t>(63 - n % 64);
-    vga.changed();
-}
+// The busy scenario: a play of busy content at 70 frames a second, as a player times it.
+constexpr int kBusyFrames = 210;
 
-// Busy as a line delta of every line makes it: every pixel new in every frame (the
-// background's palette; drawn in one cheap pass, as a decoder's copy would be).
-void draw_every_pixel(platform::Vga& vga, unsigned n) {
-    if (n == 0) draw_busy(vga, 0);
-    std::uint32_t seed = n * 2654435761u + 1;
-    for (int i = 0; i < platform::Vga::kWidth * platform::Vga::kHeight; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        vga.pixels()[i] = static_cast<std::uint8_t>((seed >> 16) & 63);
+// Each frame of the busy play carries its number, so that a reader can tell which frames
+// reached it: an 8x8 block at the top left corner in entry 65, (n / 64, n % 64, 0), a colour
+// no other pixel has (their blue is never 0 where their red is below 63).
+void mark_frame(platform::Vga& vga, int n) {
+    vga.palette()[65 * 3] = static_cast<std::uint8_t>(n / 64 % 64);
+    vga.palette()[65 * 3 + 1] = static_cast<std::uint8_t>(n % 64);
+    vga.palette()[65 * 3 + 2] = 0;
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) vga.pixels()[y * platform::Vga::kWidth + x] = 65;
     }
     vga.changed();
 }
 
-// The busy scenario: a play of busy content at 70 frames a second, as a player times it;
-// --content=palette changes the box's colour every frame, --content=every-pixel every
-// pixel.
-constexpr int kBusyFrames = 210;
-
-void play_busy(platform::Platform& m, const std::string& content) {
+void play_busy(platform::Platform& m, Content content) {
     const std::int64_t start = m.now_ms();
     for (int i = 0; i < kBusyFrames; ++i) {
-        const auto n = static_cast<unsigned>(i);
-        if (content == "palette") {
-            draw_palette_change(m.vga, n);
-        } else if (content == "every-pixel") {
-            draw_every_pixel(m.vga, n);
-        } else {
-            draw_busy(m.vga, n);
-        }
+        draw_busy(m.vga, static_cast<unsigned>(i), content);
+        mark_frame(m.vga, i);
         m.present();
         m.wait_for_key_until(start + (i + 1) * 1000 / 70);
     }
@@ -293,6 +296,10 @@ bool act(platform::Platform& m, int key, unsigned& step) {
             draw_busy(m.vga, ++step);
             report(frame_dump(m.vga));
             return true;
+        case 'c':  // the next colour of the still box
+            draw_busy(m.vga, ++step, Content::palette);
+            report(frame_dump(m.vga));
+            return true;
         case 'o':
             play_once(m);
             return true;
@@ -334,13 +341,14 @@ int main(int argc, char** argv) {
     g_report = std::stoi(argv[argc - 1]);
     platform::TerminalOptions options;
     options.probe_timeout_ms = 10000;
-    std::string content;
+    Content content = Content::box;
     for (int i = 2; i < argc - 1; ++i) {
         std::string a = argv[i];
+        if (a == "--content=palette") content = Content::palette;
+        if (a == "--content=all") content = Content::all;
+        if (a == "--content=noise") content = Content::noise;
         if (a.rfind("--graphics=", 0) == 0) {
             options.graphics = *platform::parse_graphics_method(a.substr(11));
-        } else if (a.rfind("--content=", 0) == 0) {
-            content = a.substr(10);
         } else if (a.rfind("--probe-timeout=", 0) == 0) {
             options.probe_timeout_ms = std::stoi(a.substr(16));
         }

@@ -421,6 +421,94 @@ TEST(SixelChanges, OnlyWhatChangedIsSentAndThePictureStaysExact) {
     EXPECT_EQ(s.wait_exit(), 0);
 }
 
+// Frames whose colours change in a few places, by method: a still box whose one colour is a
+// new palette entry in every frame, over a still background of 64 colours ("c"), and for
+// kitty also the box moving ("m"). After the first picture only the pixels whose colour
+// changed are sent (in kitty as edits of the image placed first), and the terminal's
+// picture is still the framebuffer, every pixel of it.
+struct FewChangesCase {
+    const char* name;
+    Method method;
+    const char* key;
+};
+
+void PrintTo(const FewChangesCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FewChanges : public ::testing::TestWithParam<FewChangesCase> {};
+
+TEST_P(FewChanges, OnlyWhatLooksDifferentIsSentAndThePictureStaysExact) {
+    const FewChangesCase& c = GetParam();
+    SessionOptions o = sixel_terminal();
+    o.answers.kitty = true;
+    PtySession s({TERMINAL_DRIVER, "actions",
+                  c.method == Method::sixel ? "--graphics=sixel" : "--graphics=kitty"},
+                 o);
+    s.term().set_cell_size(kCellWidth, kCellHeight);
+    auto line = s.report_line();
+    ASSERT_TRUE(line && line->rfind("screen ", 0) == 0);
+    constexpr int kFrames = 8;
+    std::size_t first_bytes = 0, most_bytes = 0;
+    FakeTerminal::PixelArea area;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        const std::size_t before = s.output().size();
+        const std::size_t shown = s.term().picture_log().size();
+        s.send(c.key);
+        line = next_report(s, "frame ");
+        ASSERT_TRUE(line);
+        const Frame f = parse_frame(*line);
+        ASSERT_TRUE(s.show_until([&] { return s.term().picture_log().size() > shown; }))
+            << "frame " << frame << " not shown";
+        std::string diff;
+        if (c.method == Method::kitty) {
+            ASSERT_TRUE(s.show_until([&] {
+                diff = kitty_difference(s.term(), f);
+                return diff.empty();
+            })) << "frame "
+                << frame << ": " << diff;
+        } else {
+            if (frame == 0) area = s.term().sixel_area();
+            const FakeTerminal::PixelArea a = area;
+            ASSERT_TRUE(s.show_until([&] {
+                diff.clear();
+                for (int y = 0; y < a.height && diff.empty(); ++y) {
+                    for (int x = 0; x < a.width; ++x) {
+                        const std::uint32_t want = f.rgb(x * 320 / a.width, y * 200 / a.height);
+                        if (!near(s.term().sixel_pixel(a.x + x, a.y + y), want, 2)) {
+                            diff = "pixel " + std::to_string(x) + "," + std::to_string(y);
+                            break;
+                        }
+                    }
+                }
+                return diff.empty();
+            })) << "frame "
+                << frame << ": " << diff;
+        }
+        const std::size_t bytes = s.output().size() - before;
+        if (frame == 0) {
+            first_bytes = bytes;
+        } else {
+            most_bytes = std::max(most_bytes, bytes);
+        }
+    }
+    // The box is 40x40 of 320x200 pixels, its moves 7x5: a change is a few percent of the
+    // picture.
+    EXPECT_LT(most_bytes, first_bytes / 8) << "bytes of a change against a whole picture";
+    if (c.method == Method::kitty) {
+        EXPECT_EQ(s.term().kitty_count(), 1) << "whole images sent again";
+        EXPECT_EQ(s.term().kitty_edits(), kFrames - 1);
+    }
+    s.send("\x11");
+    EXPECT_EQ(s.wait_exit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, FewChanges,
+                         ::testing::Values(FewChangesCase{"SixelNewPalette", Method::sixel, "c"},
+                                           FewChangesCase{"KittyNewPalette", Method::kitty, "c"},
+                                           FewChangesCase{"KittyMovingBox", Method::kitty, "m"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // xterm keeps every sixel image it was sent until it has scrolled off the screen, and draws
 // each again with every change of the screen: after a sixel play the text screen, and after
 // the program a new one, were several times slower. Nothing is left behind.

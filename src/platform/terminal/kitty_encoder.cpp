@@ -1,5 +1,6 @@
+#include <array>
+#include <cstring>
 #include <string>
-#include <vector>
 
 #include "platform/terminal/colours.h"
 #include "platform/terminal/picture_encoders.h"
@@ -41,25 +42,33 @@ std::string base64(const std::string& in) {
     return out;
 }
 
-}  // namespace
-
-void append_kitty(std::string& out, const Vga& vga, int cols, int rows) {
-    std::string rgb(static_cast<std::size_t>(Vga::kWidth * Vga::kHeight * 3), '\0');
-    for (int i = 0; i < Vga::kWidth * Vga::kHeight; ++i) {
-        const std::uint8_t* p = vga.palette() + vga.pixels()[i] * 3;
-        for (int k = 0; k < 3; ++k) rgb[i * 3 + k] = static_cast<char>(dac_to_8bit(p[k]));
-    }
-    std::string control = "a=T,f=24,s=320,v=200,i=1,p=1,q=2,C=1,c=" + std::to_string(cols) +
-                          ",r=" + std::to_string(rows);
+// The pixels as the escape sequences of one command: control keys, then the data in chunks.
+void append_command(std::string& out, std::string control, std::string rgb) {
 #ifdef ZOETIX_HAVE_ZLIB
-    uLongf size = compressBound(static_cast<uLong>(rgb.size()));
-    std::string packed(size, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
-                  reinterpret_cast<const Bytef*>(rgb.data()), static_cast<uLong>(rgb.size()),
-                  Z_BEST_SPEED) == Z_OK) {
-        packed.resize(size);
-        rgb.swap(packed);
-        control += ",o=z";
+    // One compressor for every picture, reset between them: setting one up costs a quarter
+    // of a megabyte of fresh memory each frame. Level 2 is as quick as level 1 on busy
+    // pictures here and a sixth smaller.
+    struct Deflater {
+        z_stream z{};
+        bool ok = deflateInit(&z, 2) == Z_OK;
+        ~Deflater() {
+            if (ok) deflateEnd(&z);
+        }
+    };
+    static thread_local Deflater deflater;
+    static thread_local std::string packed;
+    if (deflater.ok && deflateReset(&deflater.z) == Z_OK) {
+        packed.resize(deflateBound(&deflater.z, static_cast<uLong>(rgb.size())));
+        z_stream& z = deflater.z;
+        z.next_in = reinterpret_cast<Bytef*>(rgb.data());
+        z.avail_in = static_cast<uInt>(rgb.size());
+        z.next_out = reinterpret_cast<Bytef*>(packed.data());
+        z.avail_out = static_cast<uInt>(packed.size());
+        if (deflate(&z, Z_FINISH) == Z_STREAM_END) {
+            packed.resize(z.total_out);
+            rgb.swap(packed);
+            control += ",o=z";
+        }
     }
 #endif
     const std::string data = base64(rgb);
@@ -74,6 +83,38 @@ void append_kitty(std::string& out, const Vga& vga, int cols, int rows) {
         out.append(data, pos, kChunk);
         out += "\x1b\\";
     }
+}
+
+std::string rgb_of(const Vga& vga, int x0, int y0, int x1, int y1) {
+    std::array<std::array<char, 3>, 256> colour;
+    for (int c = 0; c < 256; ++c) {
+        for (int k = 0; k < 3; ++k) {
+            colour[c][k] = static_cast<char>(dac_to_8bit(vga.palette()[c * 3 + k]));
+        }
+    }
+    std::string rgb(static_cast<std::size_t>((x1 - x0) * (y1 - y0) * 3), '\0');
+    char* p = rgb.data();
+    for (int y = y0; y < y1; ++y) {
+        const std::uint8_t* row = vga.pixels() + y * Vga::kWidth;
+        for (int x = x0; x < x1; ++x, p += 3) std::memcpy(p, colour[row[x]].data(), 3);
+    }
+    return rgb;
+}
+
+}  // namespace
+
+void append_kitty(std::string& out, const Vga& vga, int cols, int rows) {
+    append_command(out,
+                   "a=T,f=24,s=320,v=200,i=1,p=1,q=2,C=1,c=" + std::to_string(cols) +
+                       ",r=" + std::to_string(rows),
+                   rgb_of(vga, 0, 0, Vga::kWidth, Vga::kHeight));
+}
+
+void append_kitty_part(std::string& out, const Vga& vga, int x0, int y0, int x1, int y1) {
+    append_command(out,
+                   "a=f,r=1,i=1,q=2,f=24,x=" + std::to_string(x0) + ",y=" + std::to_string(y0) +
+                       ",s=" + std::to_string(x1 - x0) + ",v=" + std::to_string(y1 - y0),
+                   rgb_of(vga, x0, y0, x1, y1));
 }
 
 }  // namespace platform

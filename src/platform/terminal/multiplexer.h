@@ -23,6 +23,22 @@ std::string tmux_passthrough(std::string_view sequences);
 // through tmux's passthrough one by one; the rest is left for tmux itself.
 std::string strings_through_tmux(std::string_view sequences);
 
+// Where tmux's pane begins in the terminal outside, in cells.
+struct PaneOrigin {
+    int col = 0, row = 0;
+};
+
+// Asks the tmux server for the pane's place (TMUX_PANE); the top left corner where it
+// cannot tell.
+PaneOrigin tmux_pane_origin();
+
+// A picture for the terminal outside tmux: every DCS and APC string through the passthrough
+// with the cursor position that comes before it (CUP, as the picture renderers write it)
+// moved inside, shifted to the pane's place and between a save and a restore of the outer
+// cursor. tmux does not move the outer cursor for what it hands on, so a position left to
+// tmux would put a picture wherever the outer cursor happened to be.
+std::string pictures_through_tmux(std::string_view sequences, PaneOrigin origin);
+
 // GNU screen hands the body of a DCS string to the terminal outside as it is, but keeps it
 // in a buffer of 768 bytes first and drops a longer one whole; so longer sequences go as
 // a series of DCS strings, each of them at most this long with its ESC P and ESC \.

@@ -24,6 +24,10 @@ void append_sixel(std::string& out, const Vga& vga, int width, int height, Pixel
 // where it is. Compressed where zlib is built in.
 void append_kitty(std::string& out, const Vga& vga, int cols, int rows);
 
+// Framebuffer pixels [x0, x1) x [y0, y1) written over the same pixels of kitty image 1, which
+// the terminal shows again wherever it is placed (an edit of the image's first frame).
+void append_kitty_part(std::string& out, const Vga& vga, int x0, int y0, int x1, int y1);
+
 // Deletes the kitty image (and frees its data).
 inline constexpr const char* kKittyDelete = "\x1b_Ga=d,d=I,i=1,q=2\x1b\\";
 

@@ -15,42 +15,23 @@ bool same_place(const PictureLayout& a, const PictureLayout& b) {
            a.pixel_height == b.pixel_height;
 }
 
-// Changed framebuffer columns of a row: [first, last], or first > last when none.
-struct Span {
-    int first = Vga::kWidth, last = -1;
-};
+using Span = ChangedSpan;
 
 }  // namespace
 
-void SixelRenderer::remember(const Vga& vga, const PictureLayout& layout) {
-    std::copy_n(vga.pixels(), pixels_.size(), pixels_.begin());
-    std::copy_n(vga.palette(), palette_.size(), palette_.begin());
-    layout_ = layout;
-    valid_ = true;
-}
-
 void SixelRenderer::render(const Vga& vga, const PictureLayout& l, CellSize cell,
                            std::string& out) {
-    const bool whole = !valid_ || !same_place(l, layout_) ||
-                       !std::equal(palette_.begin(), palette_.end(), vga.palette());
-    if (whole || !cell.known()) {
+    if (!same_place(l, layout_)) changes_.invalidate();
+    layout_ = l;
+    const bool first = !changes_.valid();
+    changes_.update(vga);
+    if (!changes_.any()) return;
+    if (first || !cell.known()) {
         append_cursor_position(out, l.col, l.row);
         append_sixel(out, vga, l.pixel_width, l.pixel_height);
-        remember(vga, l);
         return;
     }
-    // What changed, row by row of the framebuffer.
-    std::array<Span, Vga::kHeight> changed;
-    for (int y = 0; y < Vga::kHeight; ++y) {
-        const std::uint8_t* now = vga.pixels() + y * Vga::kWidth;
-        const std::uint8_t* was = pixels_.data() + y * Vga::kWidth;
-        int x = 0;
-        while (x < Vga::kWidth && now[x] == was[x]) ++x;
-        if (x == Vga::kWidth) continue;
-        int last = Vga::kWidth - 1;
-        while (now[last] == was[last]) --last;
-        changed[y] = {x, last};
-    }
+    const PictureChanges::Rows& changed = changes_.rows();
     // The same in the image's cells: which cell rows, and which of their columns.
     const int rows = l.rows, cols = l.cols;
     std::vector<Span> cell_rows(static_cast<std::size_t>(rows));
@@ -90,7 +71,6 @@ void SixelRenderer::render(const Vga& vga, const PictureLayout& l, CellSize cell
         append_sixel(out, vga, l.pixel_width, l.pixel_height, part);
         r = end;
     }
-    remember(vga, l);
 }
 
 }  // namespace platform

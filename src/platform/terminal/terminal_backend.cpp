@@ -22,6 +22,7 @@
 #include "platform/terminal/cursor_moves.h"
 #include "platform/terminal/enlarge_request.h"
 #include "platform/terminal/key_parser.h"
+#include "platform/terminal/kitty_renderer.h"
 #include "platform/terminal/multiplexer.h"
 #include "platform/terminal/narrow_glyphs.h"
 #include "platform/terminal/picture_encoders.h"
@@ -147,7 +148,7 @@ class TerminalBackend final : public Backend {
     std::string picture_sequences(std::string_view s) const {
         if (!passthrough_) return std::string(s);
         return multiplexer_ == Multiplexer::screen ? strings_through_screen(s)
-                                                   : strings_through_tmux(s);
+                                                   : pictures_through_tmux(s, pane_origin_);
     }
     // Clears the terminal to black; where clearing leaves the terminal's own background,
     // the cells outside the area (which is drawn whole next) are written black too.
@@ -170,12 +171,14 @@ class TerminalBackend final : public Backend {
     bool utf8_;  // the locale's codeset is UTF-8: the terminal takes it
     Multiplexer multiplexer_ = multiplexer_from_environment();
     bool passthrough_ = false;  // pictures go to the terminal outside the multiplexer
+    PaneOrigin pane_origin_;    // where tmux's pane is in the terminal outside
     TerminalOutput output_;
     Platform* machine_ = nullptr;
     bool open_ = false;
     TextRenderer text_;
     BlockRenderer blocks_;
     SixelRenderer sixel_;
+    KittyRenderer kitty_;
     GraphicsMethod method_ = GraphicsMethod::blocks;
     CellSize cell_;           // from the terminal's size, else from its answer
     CellSize answered_cell_;  // its answer to the cell size query
@@ -305,6 +308,7 @@ void TerminalBackend::tone(unsigned hz) {
 }
 
 void TerminalBackend::update_size() {
+    if (passthrough_ && multiplexer_ == Multiplexer::tmux) pane_origin_ = tmux_pane_origin();
     winsize ws{};
     if (ioctl(out_fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
         cols_ = ws.ws_col;
@@ -321,6 +325,7 @@ void TerminalBackend::invalidate_all() {
     text_.invalidate();
     blocks_.invalidate();
     sixel_.invalidate();
+    kitty_.invalidate();
     picture_valid_ = false;
     request_shown_ = false;
     shown_mode_ = -1;
@@ -338,10 +343,8 @@ void TerminalBackend::present_picture(const Vga& vga) {
     if (method_ == GraphicsMethod::blocks) {
         blocks_.render(vga, fit_cells(cols_, rows_, cell_), cols_, out_);
     } else if (method_ == GraphicsMethod::kitty) {
-        const PictureLayout l = fit_cells(cols_, rows_, cell_);
-        append_cursor_position(out_, l.col, l.row);
         std::string image;
-        append_kitty(image, vga, l.cols, l.rows);
+        kitty_.render(vga, fit_cells(cols_, rows_, cell_), image);
         out_ += picture_sequences(image);
         kitty_shown_ = true;
     } else {
@@ -411,6 +414,7 @@ void TerminalBackend::present() {
             text_.invalidate();
             blocks_.invalidate();
             sixel_.invalidate();
+            kitty_.invalidate();
             picture_valid_ = false;
             if (mode == Vga::kGraphicsMode) {
                 const PictureLayout l = method_ == GraphicsMethod::sixel
