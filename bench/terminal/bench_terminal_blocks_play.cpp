@@ -2,8 +2,8 @@
 // terminal driver plays at 70 frames a second, on three contents: a box moving over a
 // background of 64 colours, the same box still with its colour changing in every frame (a
 // palette chunk in every frame), and every pixel new in every frame (as a busy line delta
-// makes it, every cell changing: noise). Counters: the bytes a frame, and the share of a core the
-// program takes (its user and system time over the play's time).
+// makes it, every cell changing: noise). Counters: the bytes a frame, and the share of a
+// core the program takes (its user and system time over the play's time).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
