@@ -314,7 +314,7 @@ bool act(platform::Platform& m, int key, unsigned& step) {
             throw dos::ProgramExit{1};
         case 'e':
             throw std::runtime_error("a failure deep in the program");
-        case 'c': {
+        case 'f': {
             // A real fault: a write to a page that may not be written (no sanitizer sees it
             // before the processor does).
             void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

@@ -544,7 +544,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EndingSignal{"SIGSEGV", SIGSEGV, ""}, EndingSignal{"SIGBUS", SIGBUS, ""},
                       EndingSignal{"SIGFPE", SIGFPE, ""}, EndingSignal{"SIGILL", SIGILL, ""},
                       EndingSignal{"SIGABRT", SIGABRT, ""},
-                      EndingSignal{"AFaultInTheProgram", 0, "c"},
+                      EndingSignal{"AFaultInTheProgram", 0, "f"},
                       EndingSignal{"AStackOverflow", 0, "s"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -553,7 +553,7 @@ TEST(TerminalCrash, ASanitizersReportStillComesAfterTheTerminalIsGivenBack) {
     PtySession s(driver("actions"), kitty_keyboard_terminal());
     start_actions(s);
     ASSERT_TRUE(s.show_until([&] { return s.term().keyboard_flags() == 1; }));
-    s.send("c");
+    s.send("f");
     const auto status = s.wait_exit();
     ASSERT_TRUE(status);
     EXPECT_NE(*status, 0);
