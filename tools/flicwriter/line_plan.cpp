@@ -1,0 +1,95 @@
+#include "flicwriter/line_plan.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace flicwriter {
+
+namespace {
+
+constexpr std::int32_t kNever = std::numeric_limits<std::int32_t>::max() / 2;
+
+// How a closed state was reached: by a skip or a repeat, from an open or a closed state; a
+// repeat also keeps its first unit.
+constexpr std::uint32_t kFromOpen = 1;
+constexpr std::uint32_t kByRepeat = 2;
+std::uint32_t repeat_from(int start, bool open) {
+    return static_cast<std::uint32_t>(start) << 2 | kByRepeat | (open ? kFromOpen : 0);
+}
+
+}  // namespace
+
+template <typename Unit>
+const std::vector<LineStep>& LinePlanner::plan(const Unit* values, const std::uint8_t* changed,
+                                               int units, const PacketCosts& costs) {
+    const std::size_t n = static_cast<std::size_t>(units);
+    run_end_.resize(n);
+    open_.assign(n + 1, kNever);
+    closed_.assign(n + 1, kNever);
+    closed_from_.resize(n + 1);
+    open_from_.resize(n + 1);
+    for (int i = units - 1; i >= 0; --i) {
+        run_end_[i] = i + 1 < units && values[i + 1] == values[i] ? run_end_[i + 1] : i + 1;
+    }
+
+    closed_[0] = 0;
+    for (int i = 0; i < units; ++i) {
+        const std::int32_t open = open_[i], closed = closed_[i];
+        const std::int32_t best = std::min(open, closed);
+        const bool best_open = open < closed;
+        // Copying unit i: a copy already open is the cheaper on a tie, for fewer packets.
+        const std::int32_t extend = open + costs.copy_unit;
+        const std::int32_t start = closed + costs.copy_header + costs.copy_unit;
+        if (std::min(extend, start) < open_[i + 1]) {
+            open_[i + 1] = std::min(extend, start);
+            open_from_[i + 1] = extend <= start;
+        }
+        if (!changed[i] && best < closed_[i + 1]) {
+            closed_[i + 1] = best;
+            closed_from_[i + 1] = best_open ? kFromOpen : 0;
+        }
+        const int end = run_end_[i];
+        const int length = end - i;
+        if (length > 1 || changed[i]) {
+            const std::int32_t cost =
+                best + costs.repeat_packet * ((length + costs.repeat_max - 1) / costs.repeat_max);
+            if (cost < closed_[end]) {
+                closed_[end] = cost;
+                closed_from_[end] = repeat_from(i, best_open);
+            }
+        }
+    }
+
+    steps_.clear();
+    int at = units;
+    bool open = open_[n] < closed_[n];
+    while (at > 0) {
+        LineStep step;
+        if (open) {
+            step = {LineStep::copy, at - 1, 1};
+            open = open_from_[at] != 0;
+            --at;
+        } else {
+            const std::uint32_t from = closed_from_[at];
+            const int start = from & kByRepeat ? static_cast<int>(from >> 2) : at - 1;
+            step = {from & kByRepeat ? LineStep::repeat : LineStep::skip, start, at - start};
+            open = (from & kFromOpen) != 0;
+            at = start;
+        }
+        if (!steps_.empty() && step.kind != LineStep::repeat && steps_.back().kind == step.kind) {
+            steps_.back().start = step.start;
+            steps_.back().length += step.length;
+        } else {
+            steps_.push_back(step);
+        }
+    }
+    std::reverse(steps_.begin(), steps_.end());
+    return steps_;
+}
+
+template const std::vector<LineStep>& LinePlanner::plan(const std::uint8_t*, const std::uint8_t*,
+                                                        int, const PacketCosts&);
+template const std::vector<LineStep>& LinePlanner::plan(const std::uint16_t*, const std::uint8_t*,
+                                                        int, const PacketCosts&);
+
+}  // namespace flicwriter
