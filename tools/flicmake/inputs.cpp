@@ -28,11 +28,12 @@ bool kind_of(const std::string& path, Kind& kind, std::string& problem) {
         return false;
     }
     unsigned char head[8] = {};
+    errno = 0;
     const std::size_t got = std::fread(head, 1, sizeof head, f);
-    const bool failed = std::ferror(f) != 0;
+    const int error = std::ferror(f) != 0 ? (errno != 0 ? errno : EIO) : 0;
     std::fclose(f);
-    if (failed) {
-        problem = path + ": " + std::strerror(EIO);
+    if (error != 0) {
+        problem = path + ": " + std::strerror(error);
         return false;
     }
     static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
