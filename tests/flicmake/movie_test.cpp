@@ -95,8 +95,8 @@ TEST_P(Movie, DecodesToTheFramesPalettesAndTimesGiven) {
     if (c.type == kFlc) expect_eight_bit_palettes(shots, bytes);
 }
 
-// Each frame's picture chunk is no larger than BYTE_RUN, FLI_COPY and the delta of the
-// greedy encoders; a frame that did not change has none.
+// Each frame's picture chunk is no larger than BYTE_RUN, FLI_COPY and the deltas of the
+// greedy encoders (an FLC may hold either delta); a frame that did not change has none.
 TEST_P(Movie, NoPictureChunkIsLargerThanTheOtherEncodersMakeIt) {
     const Case& c = GetParam();
     const auto shots = make_content(c.content, c.width, c.height, 9, c.type == kFli, 3);
@@ -119,9 +119,8 @@ TEST_P(Movie, NoPictureChunkIsLargerThanTheOtherEncodersMakeIt) {
                 EXPECT_EQ(picture, nullptr) << "frame " << i + 1 << " did not change";
                 continue;
             }
-            auto delta = c.type == kFli ? flicwriter::delta_fli(before, after)
-                                        : flicwriter::delta_flc(before, after);
-            others.push_back(*delta);
+            others.push_back(*flicwriter::delta_fli(before, after));
+            if (c.type == kFlc) others.push_back(*flicwriter::delta_flc(before, after));
         }
         ASSERT_NE(picture, nullptr) << "frame " << i + 1;
         for (const auto& other : others) {

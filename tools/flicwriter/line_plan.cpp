@@ -23,39 +23,70 @@ template <typename Unit>
 const std::vector<LineStep>& LinePlanner::plan(const Unit* values, const std::uint8_t* changed,
                                                int units, const PacketCosts& costs) {
     const std::size_t n = static_cast<std::size_t>(units);
-    run_end_.resize(n);
-    open_.assign(n + 1, kNever);
-    closed_.assign(n + 1, kNever);
+    open_.resize(n + 1);
+    closed_.resize(n + 1);
     closed_from_.resize(n + 1);
     open_from_.resize(n + 1);
-    for (int i = units - 1; i >= 0; --i) {
-        run_end_[i] = i + 1 < units && values[i + 1] == values[i] ? run_end_[i + 1] : i + 1;
-    }
-
+    open_[0] = kNever;
     closed_[0] = 0;
-    for (int i = 0; i < units; ++i) {
-        const std::int32_t open = open_[i], closed = closed_[i];
-        const std::int32_t best = std::min(open, closed);
-        const bool best_open = open < closed;
-        // Copying unit i: a copy already open is the cheaper on a tie, for fewer packets.
-        const std::int32_t extend = open + costs.copy_unit;
-        const std::int32_t start = closed + costs.copy_header + costs.copy_unit;
-        if (std::min(extend, start) < open_[i + 1]) {
+    const int max = costs.repeat_max;
+    int i = 0;
+    while (i < units) {
+        int end = i + 1;
+        while (end < units && values[end] == values[i]) ++end;
+        if (end - i <= max) {
+            // A run one repeat packet covers: the cheapest state at any of its units, and one
+            // packet from there to its end.
+            std::int32_t run_best = kNever;
+            std::uint32_t run_from = 0;
+            for (; i < end; ++i) {
+                const std::int32_t open = open_[i], closed = closed_[i];
+                const bool best_open = open < closed;
+                const std::int32_t best = best_open ? open : closed;
+                if (best < run_best) {
+                    run_best = best;
+                    run_from = repeat_from(i, best_open);
+                }
+                // Copying unit i: a copy already open is the cheaper on a tie, for fewer packets.
+                const std::int32_t extend = open + costs.copy_unit;
+                const std::int32_t start = closed + costs.copy_header + costs.copy_unit;
+                open_[i + 1] = std::min(extend, start);
+                open_from_[i + 1] = extend <= start;
+                closed_[i + 1] = changed[i] ? kNever : best;
+                closed_from_[i + 1] = best_open ? kFromOpen : 0;
+            }
+            if (run_best + costs.repeat_packet < closed_[end]) {
+                closed_[end] = run_best + costs.repeat_packet;
+                closed_from_[end] = run_from;
+            }
+            continue;
+        }
+        // A longer run: each unit's repeats to the end, and of whole packets short of it.
+        for (int k = i + 1; k <= end; ++k) closed_[k] = kNever;
+        for (; i < end; ++i) {
+            const std::int32_t open = open_[i], closed = closed_[i];
+            const bool best_open = open < closed;
+            const std::int32_t best = best_open ? open : closed;
+            const std::int32_t extend = open + costs.copy_unit;
+            const std::int32_t start = closed + costs.copy_header + costs.copy_unit;
             open_[i + 1] = std::min(extend, start);
             open_from_[i + 1] = extend <= start;
-        }
-        if (!changed[i] && best < closed_[i + 1]) {
-            closed_[i + 1] = best;
-            closed_from_[i + 1] = best_open ? kFromOpen : 0;
-        }
-        const int end = run_end_[i];
-        const int length = end - i;
-        if (length > 1 || changed[i]) {
-            const std::int32_t cost =
-                best + costs.repeat_packet * ((length + costs.repeat_max - 1) / costs.repeat_max);
+            if (!changed[i] && best < closed_[i + 1]) {
+                closed_[i + 1] = best;
+                closed_from_[i + 1] = best_open ? kFromOpen : 0;
+            }
+            const int length = end - i;
+            const std::int32_t cost = best + costs.repeat_packet * ((length + max - 1) / max);
             if (cost < closed_[end]) {
                 closed_[end] = cost;
                 closed_from_[end] = repeat_from(i, best_open);
+            }
+            // Whole packets only, stopping short of the run's end: the rest may be passed over.
+            const int whole = length / max * max;
+            const std::int32_t shorter = best + costs.repeat_packet * (length / max);
+            if (whole < length && shorter < closed_[i + whole]) {
+                closed_[i + whole] = shorter;
+                closed_from_[i + whole] = repeat_from(i, best_open);
             }
         }
     }

@@ -35,7 +35,6 @@ class LinePlanner {
                                       const PacketCosts& costs);
 
   private:
-    std::vector<int> run_end_;
     std::vector<std::int32_t> open_;    // cost with a copy packet open after unit i - 1
     std::vector<std::int32_t> closed_;  // cost with no packet open
     std::vector<std::uint32_t> closed_from_;

@@ -21,6 +21,17 @@ std::size_t byte_run_floor(const Image& image) {
     return static_cast<std::size_t>(image.height) * (1 + 2 * ((image.width + 126) / 127));
 }
 
+// The least data a BYTE_RUN of this picture can have: a count byte a line and a byte for each
+// run of equal pixels. One pass, to pass BYTE_RUN by where a delta is already smaller.
+std::size_t byte_run_bound(const Image& image) {
+    std::size_t runs = 0;
+    for (int y = 0; y < image.height; ++y) {
+        const std::uint8_t* row = image.row(y);
+        for (int x = 1; x < image.width; ++x) runs += row[x] != row[x - 1];
+    }
+    return runs + 2 * static_cast<std::size_t>(image.height);
+}
+
 constexpr PacketCosts kByteRunCosts{1, 1, 2, 127};
 constexpr PacketCosts kLcCosts{2, 1, 3, 128};
 constexpr PacketCosts kSs2Costs{2, 2, 4, 128};
@@ -183,12 +194,16 @@ Chunk SmallestEncoder::whole(const Image& image) {
 
 std::optional<Chunk> SmallestEncoder::change(const Image& before, const Image& after,
                                              std::uint16_t file_type) {
-    std::optional<Chunk> delta =
-        file_type == kFli ? delta_fli(before, after) : delta_flc(before, after);
+    std::optional<Chunk> delta = delta_fli(before, after);
     if (!delta) return std::nullopt;
+    if (file_type == kFlc) {
+        Chunk words = *delta_flc(before, after);
+        if (stored_size(words) <= stored_size(*delta)) delta = std::move(words);
+    }
     if (all_black(after)) return black();
     const std::size_t area = after.pixels.size();
     if (delta->data.size() <= std::min(area, byte_run_floor(after))) return delta;
+    if (delta->data.size() < area && delta->data.size() <= byte_run_bound(after)) return delta;
     Chunk other = whole(after);
     return stored_size(other) < stored_size(*delta) ? other : *delta;
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The smallest chunk the format offers for a whole picture and for the change from one picture
 // to the next. Whole: BLACK, FLI_COPY or BYTE_RUN. Change: none at all when nothing changed,
-// else BLACK, FLI_COPY, BYTE_RUN or the delta chunk of the file's kind (DELTA_FLI in an FLI,
-// DELTA_FLC in an FLC). BYTE_RUN and the deltas are each packed as small as they can be (see
-// line_plan.h). One encoder keeps its scratch from frame to frame.
+// else BLACK, FLI_COPY, BYTE_RUN or a delta: DELTA_FLI in an FLI; in an FLC DELTA_FLC, or
+// DELTA_FLI where its byte packets come out smaller than DELTA_FLC's pixel pairs (both
+// decoders take either chunk in either kind of file). BYTE_RUN and the deltas are each packed
+// as small as they can be (see line_plan.h). One encoder keeps its scratch from frame to frame.
 
 #include <optional>
 
