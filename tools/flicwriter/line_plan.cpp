@@ -27,8 +27,9 @@ const std::vector<LineStep>& LinePlanner::plan(const Unit* values, const std::ui
     closed_.resize(n + 1);
     closed_from_.resize(n + 1);
     open_from_.resize(n + 1);
-    open_[0] = kNever;
-    closed_[0] = 0;
+    // The two costs at the unit reached, carried in registers; the arrays keep only the way
+    // back, and the costs inside a run too long for one repeat packet.
+    std::int32_t open = kNever, closed = 0;
     const int max = costs.repeat_max;
     int i = 0;
     while (i < units) {
@@ -40,7 +41,6 @@ const std::vector<LineStep>& LinePlanner::plan(const Unit* values, const std::ui
             std::int32_t run_best = kNever;
             std::uint32_t run_from = 0;
             for (; i < end; ++i) {
-                const std::int32_t open = open_[i], closed = closed_[i];
                 const bool best_open = open < closed;
                 const std::int32_t best = best_open ? open : closed;
                 if (best < run_best) {
@@ -50,21 +50,24 @@ const std::vector<LineStep>& LinePlanner::plan(const Unit* values, const std::ui
                 // Copying unit i: a copy already open is the cheaper on a tie, for fewer packets.
                 const std::int32_t extend = open + costs.copy_unit;
                 const std::int32_t start = closed + costs.copy_header + costs.copy_unit;
-                open_[i + 1] = std::min(extend, start);
+                open = std::min(extend, start);
                 open_from_[i + 1] = extend <= start;
-                closed_[i + 1] = changed[i] ? kNever : best;
+                closed = changed[i] ? kNever : best;
                 closed_from_[i + 1] = best_open ? kFromOpen : 0;
             }
-            if (run_best + costs.repeat_packet < closed_[end]) {
-                closed_[end] = run_best + costs.repeat_packet;
+            if (run_best + costs.repeat_packet < closed) {
+                closed = run_best + costs.repeat_packet;
                 closed_from_[end] = run_from;
             }
             continue;
         }
         // A longer run: each unit's repeats to the end, and of whole packets short of it.
+        open_[i] = open;
+        closed_[i] = closed;
         for (int k = i + 1; k <= end; ++k) closed_[k] = kNever;
         for (; i < end; ++i) {
-            const std::int32_t open = open_[i], closed = closed_[i];
+            open = open_[i];
+            closed = closed_[i];
             const bool best_open = open < closed;
             const std::int32_t best = best_open ? open : closed;
             const std::int32_t extend = open + costs.copy_unit;
@@ -89,22 +92,24 @@ const std::vector<LineStep>& LinePlanner::plan(const Unit* values, const std::ui
                 closed_from_[i + whole] = repeat_from(i, best_open);
             }
         }
+        open = open_[end];
+        closed = closed_[end];
     }
 
     steps_.clear();
     int at = units;
-    bool open = open_[n] < closed_[n];
+    bool in_copy = open < closed;
     while (at > 0) {
         LineStep step;
-        if (open) {
+        if (in_copy) {
             step = {LineStep::copy, at - 1, 1};
-            open = open_from_[at] != 0;
+            in_copy = open_from_[at] != 0;
             --at;
         } else {
             const std::uint32_t from = closed_from_[at];
             const int start = from & kByRepeat ? static_cast<int>(from >> 2) : at - 1;
             step = {from & kByRepeat ? LineStep::repeat : LineStep::skip, start, at - start};
-            open = (from & kFromOpen) != 0;
+            in_copy = (from & kFromOpen) != 0;
             at = start;
         }
         if (!steps_.empty() && step.kind != LineStep::repeat && steps_.back().kind == step.kind) {

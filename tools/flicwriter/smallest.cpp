@@ -32,6 +32,38 @@ std::size_t byte_run_bound(const Image& image) {
     return runs + 2 * static_cast<std::size_t>(image.height);
 }
 
+// The least data a delta can have: for each line that changed its packet count and a packet
+// head for each 128 changed units, and for each run of equal pixels (DELTA_FLI) or pixel pairs
+// (DELTA_FLC) that holds a changed one, the cheaper of copying its changed units and one
+// repeat packet. One pass, to pass a delta by where another
+// chunk is already smaller.
+std::size_t delta_bound(const Image& before, const Image& after, bool pairs) {
+    const int width = after.width;
+    const int step = pairs ? 2 : 1;
+    const std::size_t unit = pairs ? 2 : 1, repeat = pairs ? 4 : 3;
+    std::size_t total = 0;
+    for (int y = 0; y < after.height; ++y) {
+        if (same_row(before, after, y)) continue;
+        const std::uint8_t* b = before.row(y);
+        const std::uint8_t* a = after.row(y);
+        std::size_t line_changed = 0;
+        for (int x = 0; x + step <= width;) {
+            std::size_t changed = 0;
+            int end = x;
+            do {
+                changed += a[end] != b[end] || a[end + step - 1] != b[end + step - 1];
+                end += step;
+            } while (end + step <= width && a[end] == a[x] && a[end + step - 1] == a[x + step - 1]);
+            total += std::min(changed * unit, changed != 0 ? repeat : 0);
+            line_changed += changed;
+            x = end;
+        }
+        // The line's packet count, and a 2-byte head for each packet: one covers 128 units.
+        total += unit + 2 * ((line_changed + 127) / 128);
+    }
+    return total;
+}
+
 constexpr PacketCosts kByteRunCosts{1, 1, 2, 127};
 constexpr PacketCosts kLcCosts{2, 1, 3, 128};
 constexpr PacketCosts kSs2Costs{2, 2, 4, 128};
@@ -194,18 +226,26 @@ Chunk SmallestEncoder::whole(const Image& image) {
 
 std::optional<Chunk> SmallestEncoder::change(const Image& before, const Image& after,
                                              std::uint16_t file_type) {
-    std::optional<Chunk> delta = delta_fli(before, after);
-    if (!delta) return std::nullopt;
-    if (file_type == kFlc) {
-        Chunk words = *delta_flc(before, after);
-        if (stored_size(words) <= stored_size(*delta)) delta = std::move(words);
-    }
+    if (before.pixels == after.pixels) return std::nullopt;
     if (all_black(after)) return black();
+    // Each chunk is made only where its bound is below the best so far; FLI_COPY is the first.
     const std::size_t area = after.pixels.size();
-    if (delta->data.size() <= std::min(area, byte_run_floor(after))) return delta;
-    if (delta->data.size() < area && delta->data.size() <= byte_run_bound(after)) return delta;
-    Chunk other = whole(after);
-    return stored_size(other) < stored_size(*delta) ? other : *delta;
+    std::optional<Chunk> best;
+    std::size_t best_size = 6 + area + area % 2;
+    const auto consider = [&](Chunk&& chunk) {
+        if (stored_size(chunk) < best_size) {
+            best_size = stored_size(chunk);
+            best = std::move(chunk);
+        }
+    };
+    if (6 + delta_bound(before, after, false) < best_size) consider(*delta_fli(before, after));
+    if (file_type == kFlc && 6 + delta_bound(before, after, true) < best_size) {
+        consider(*delta_flc(before, after));
+    }
+    if (6 + std::max(byte_run_floor(after), byte_run_bound(after)) < best_size) {
+        consider(byte_run(after));
+    }
+    return best ? std::move(best) : fli_copy(after);
 }
 
 }  // namespace flicwriter
