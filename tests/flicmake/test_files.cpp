@@ -77,6 +77,12 @@ void write_gif(const std::string& path, int width, int height,
                         image.indices.begin() + (y + 1) * image.width);
             EGifPutLine(gif, line.data(), image.width);
         }
+        // giflib keeps its copy of a local colour table until the next one, and not past the
+        // file's end.
+        if (gif->Image.ColorMap) {
+            GifFreeMapObject(gif->Image.ColorMap);
+            gif->Image.ColorMap = nullptr;
+        }
     }
     EGifCloseFile(gif, &error);
 }
