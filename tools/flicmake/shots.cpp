@@ -1,7 +1,9 @@
 #include "shots.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <unordered_map>
 
 namespace flicmake {
