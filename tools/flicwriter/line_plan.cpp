@@ -31,7 +31,39 @@ const std::vector<LineStep>& LinePlanner::plan(const Unit* values, const std::ui
     // back, and the costs inside a run too long for one repeat packet.
     std::int32_t open = kNever, closed = 0;
     const int max = costs.repeat_max;
-    int i = 0;
+    // Most lines have no run longer than one repeat packet: those are planned without a
+    // branch on the pixels, each run's repeat taken at its last unit.
+    bool long_run = false;
+    for (int i = 1, length = 1; i < units; ++i) {
+        length = values[i] == values[i - 1] ? length + 1 : 1;
+        long_run |= length > max;
+    }
+    if (!long_run) {
+        std::int32_t run_best = kNever;
+        std::uint32_t run_from = 0;
+        for (int i = 0; i < units; ++i) {
+            const bool best_open = open < closed;
+            const std::int32_t best = best_open ? open : closed;
+            const bool better = best < run_best;
+            run_best = better ? best : run_best;
+            run_from = better ? repeat_from(i, best_open) : run_from;
+            const std::int32_t extend = open + costs.copy_unit;
+            const std::int32_t start = closed + costs.copy_header + costs.copy_unit;
+            open = std::min(extend, start);
+            open_from_[i + 1] = extend <= start;
+            std::int32_t next = changed[i] ? kNever : best;
+            std::uint32_t from = best_open ? kFromOpen : 0;
+            const bool run_ends = i + 1 == units || values[i + 1] != values[i];
+            const std::int32_t repeat = run_best + costs.repeat_packet;
+            const bool by_repeat = run_ends && repeat < next;
+            next = by_repeat ? repeat : next;
+            from = by_repeat ? run_from : from;
+            closed_from_[i + 1] = from;
+            closed = next;
+            run_best = run_ends ? kNever : run_best;
+        }
+    }
+    int i = long_run ? 0 : units;
     while (i < units) {
         int end = i + 1;
         while (end < units && values[end] == values[i]) ++end;

@@ -38,25 +38,25 @@ std::size_t byte_run_bound(const Image& image) {
 // repeat packet. One pass, to pass a delta by where another
 // chunk is already smaller.
 std::size_t delta_bound(const Image& before, const Image& after, bool pairs) {
-    const int width = after.width;
     const int step = pairs ? 2 : 1;
-    const std::size_t unit = pairs ? 2 : 1, repeat = pairs ? 4 : 3;
+    const int units = after.width / step;
+    // A run's changed units are counted until they cost as much as a repeat packet.
+    const unsigned unit = pairs ? 2 : 1, cap = pairs ? 2 : 3;
     std::size_t total = 0;
     for (int y = 0; y < after.height; ++y) {
         if (same_row(before, after, y)) continue;
         const std::uint8_t* b = before.row(y);
         const std::uint8_t* a = after.row(y);
         std::size_t line_changed = 0;
-        for (int x = 0; x + step <= width;) {
-            std::size_t changed = 0;
-            int end = x;
-            do {
-                changed += a[end] != b[end] || a[end + step - 1] != b[end + step - 1];
-                end += step;
-            } while (end + step <= width && a[end] == a[x] && a[end + step - 1] == a[x + step - 1]);
-            total += std::min(changed * unit, changed != 0 ? repeat : 0);
+        unsigned counted = 0;
+        for (int u = 0; u < units; ++u) {
+            const int x = u * step, last = x + step - 1;
+            const bool same = u > 0 && a[x] == a[x - step] && a[last] == a[last - step];
+            const unsigned changed = (a[x] != b[x]) | (a[last] != b[last]);
+            counted = same ? counted : 0;
+            total += (changed & (counted < cap)) * unit;
+            counted += changed;
             line_changed += changed;
-            x = end;
         }
         // The line's packet count, and a 2-byte head for each packet: one covers 128 units.
         total += unit + 2 * ((line_changed + 127) / 128);
