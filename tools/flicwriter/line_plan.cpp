@@ -32,15 +32,13 @@ const std::vector<LineStep>& LinePlanner::plan(const Unit* values, const std::ui
     std::int32_t open = kNever, closed = 0;
     const int max = costs.repeat_max;
     // Most lines have no run longer than one repeat packet: those are planned without a
-    // branch on the pixels, each run's repeat taken at its last unit.
+    // branch on the pixels, each run's repeat taken at its last unit. A line that has one is
+    // planned again below.
     bool long_run = false;
-    for (int i = 1, length = 1; i < units; ++i) {
-        length = values[i] == values[i - 1] ? length + 1 : 1;
-        long_run |= length > max;
-    }
-    if (!long_run) {
+    {
         std::int32_t run_best = kNever;
         std::uint32_t run_from = 0;
+        int length = 0;
         for (int i = 0; i < units; ++i) {
             const bool best_open = open < closed;
             const std::int32_t best = best_open ? open : closed;
@@ -61,7 +59,14 @@ const std::vector<LineStep>& LinePlanner::plan(const Unit* values, const std::ui
             closed_from_[i + 1] = from;
             closed = next;
             run_best = run_ends ? kNever : run_best;
+            ++length;
+            long_run |= length > max;
+            length = run_ends ? 0 : length;
         }
+    }
+    if (long_run) {
+        open = kNever;
+        closed = 0;
     }
     int i = long_run ? 0 : units;
     while (i < units) {

@@ -37,29 +37,38 @@ std::size_t byte_run_bound(const Image& image) {
 // (DELTA_FLC) that holds a changed one, the cheaper of copying its changed units and one
 // repeat packet. One pass, to pass a delta by where another
 // chunk is already smaller.
-std::size_t delta_bound(const Image& before, const Image& after, bool pairs) {
-    const int step = pairs ? 2 : 1;
-    const int units = after.width / step;
+// One line's part of the bound, over units of pixels or pixel pairs.
+template <typename Unit>
+std::size_t line_bound(const std::uint8_t* before, const std::uint8_t* after, int units) {
     // A run's changed units are counted until they cost as much as a repeat packet.
-    const unsigned unit = pairs ? 2 : 1, cap = pairs ? 2 : 3;
+    constexpr unsigned unit = sizeof(Unit), cap = sizeof(Unit) == 1 ? 3 : 2;
+    const auto at = [](const std::uint8_t* row, int u) {
+        Unit v;
+        std::memcpy(&v, row + u * sizeof(Unit), sizeof(Unit));
+        return v;
+    };
+    std::size_t total = 0, changed_units = 0;
+    unsigned counted = 0;
+    Unit previous = at(after, 0);
+    for (int u = 0; u < units; ++u) {
+        const Unit v = at(after, u);
+        const unsigned changed = v != at(before, u);
+        counted = v == previous ? counted : 0;
+        total += (changed & (counted < cap)) * unit;
+        counted += changed;
+        changed_units += changed;
+        previous = v;
+    }
+    // The line's packet count, and a 2-byte head for each packet: one covers 128 units.
+    return total + unit + 2 * ((changed_units + 127) / 128);
+}
+
+std::size_t delta_bound(const Image& before, const Image& after, bool pairs) {
     std::size_t total = 0;
     for (int y = 0; y < after.height; ++y) {
         if (same_row(before, after, y)) continue;
-        const std::uint8_t* b = before.row(y);
-        const std::uint8_t* a = after.row(y);
-        std::size_t line_changed = 0;
-        unsigned counted = 0;
-        for (int u = 0; u < units; ++u) {
-            const int x = u * step, last = x + step - 1;
-            const bool same = u > 0 && a[x] == a[x - step] && a[last] == a[last - step];
-            const unsigned changed = (a[x] != b[x]) | (a[last] != b[last]);
-            counted = same ? counted : 0;
-            total += (changed & (counted < cap)) * unit;
-            counted += changed;
-            line_changed += changed;
-        }
-        // The line's packet count, and a 2-byte head for each packet: one covers 128 units.
-        total += unit + 2 * ((line_changed + 127) / 128);
+        total += pairs ? line_bound<std::uint16_t>(before.row(y), after.row(y), after.width / 2)
+                       : line_bound<std::uint8_t>(before.row(y), after.row(y), after.width);
     }
     return total;
 }
