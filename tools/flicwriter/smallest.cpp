@@ -63,6 +63,18 @@ std::size_t line_bound(const std::uint8_t* before, const std::uint8_t* after, in
     return total + unit + 2 * ((changed_units + 127) / 128);
 }
 
+// The most delta_bound() can come to: every changed pixel at its unit's cost, and every line's
+// heads. A vector pass, to pass the bound itself by where it could not rule a delta out.
+std::size_t delta_bound_ceiling(const Image& before, const Image& after, bool pairs) {
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < after.pixels.size(); ++i) {
+        changed += before.pixels[i] != after.pixels[i];
+    }
+    const std::size_t unit = pairs ? 2 : 1;
+    const std::size_t heads = unit + 2 * ((after.width / unit + 127) / 128);
+    return changed * unit + static_cast<std::size_t>(after.height) * heads;
+}
+
 std::size_t delta_bound(const Image& before, const Image& after, bool pairs) {
     std::size_t total = 0;
     for (int y = 0; y < after.height; ++y) {
@@ -247,8 +259,12 @@ std::optional<Chunk> SmallestEncoder::change(const Image& before, const Image& a
             best = std::move(chunk);
         }
     };
-    if (6 + delta_bound(before, after, false) < best_size) consider(*delta_fli(before, after));
-    if (file_type == kFlc && 6 + delta_bound(before, after, true) < best_size) {
+    const auto may_win = [&](bool pairs) {
+        return 6 + delta_bound_ceiling(before, after, pairs) < best_size ||
+               6 + delta_bound(before, after, pairs) < best_size;
+    };
+    if (may_win(false)) consider(*delta_fli(before, after));
+    if (file_type == kFlc && may_win(true)) {
         consider(*delta_flc(before, after));
     }
     if (6 + std::max(byte_run_floor(after), byte_run_bound(after)) < best_size) {
