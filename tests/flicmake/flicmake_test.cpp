@@ -80,7 +80,8 @@ TEST(Flicmake, RemakesEachFlicExactlyAndNoLarger) {
 }
 
 // flicdump --png DIR IN, then flicmake OUT DIR/*.png at the file's own speed: what a user does
-// to edit the frames. Every sample flicdump exports whole goes round, the damaged ones too.
+// to edit the frames. Every sample goes round: a damaged one with the frames flicdump exports
+// before its damage.
 TEST(Flicmake, SampleFilesGoRoundThroughPngFrames) {
     std::vector<fs::path> files = flic_files();
     const fs::path samples = flictest::samples_dir();
@@ -94,33 +95,36 @@ TEST(Flicmake, SampleFilesGoRoundThroughPngFrames) {
         SCOPED_TRACE(from.string());
         TempDir dir;
         const std::string frames = dir.path("frames");
-        if (run(quoted(kFlicdump) + " --png " + quoted(frames) + " " + quoted(from)).status != 0) {
-            continue;  // a damaged file that flicdump cannot export whole
-        }
+        const bool whole =
+            run(quoted(kFlicdump) + " --png " + quoted(frames) + " " + quoted(from)).status == 0;
         std::vector<std::string> pngs;
-        for (const auto& e : fs::directory_iterator(frames)) pngs.push_back(e.path().string());
+        if (fs::exists(frames)) {
+            for (const auto& e : fs::directory_iterator(frames)) pngs.push_back(e.path().string());
+        }
+        if (pngs.empty()) continue;  // damaged before its first frame
         std::sort(pngs.begin(), pngs.end());
         const auto bytes = flictest::read_file(from);
         const bool fli =
             u16_at(bytes, 4) == 0xAF11 && u16_at(bytes, 8) == 320 && u16_at(bytes, 10) == 200;
         const std::uint32_t speed =
             fli ? u16_at(bytes, 16) : u16_at(bytes, 16) | std::uint32_t{u16_at(bytes, 18)} << 16;
+        const std::string made = dir.path(fli ? "made.fli" : "made.flc");
         std::string command = quoted(kFlicmake) + (fli ? " --jiffies " : " --speed ") +
-                              std::to_string(speed) + " " +
-                              quoted(dir.path(fli ? "made.fli" : "made.flc"));
+                              std::to_string(speed) + " " + quoted(made);
         for (const std::string& png : pngs) command += " " + quoted(png);
         const Ran r = run(command);
         ASSERT_EQ(r.status, 0) << r.err;
-        // flicdump's own records of both: pictures and colours as it shows them.
+        // flicdump's own records of both: pictures and colours as it shows them. A whole file
+        // one more than its frames: the ring frame, or frame 1 again in a file without one.
+        const std::size_t count = whole ? u16_at(bytes, 6) + 1 : pngs.size();
         const std::string a = dir.path("a.raw"), b = dir.path("b.raw");
-        // One more than the frames: the ring frame, or frame 1 again in a file without one.
-        const std::string count = " --frames " + std::to_string(u16_at(bytes, 6) + 1) + " ";
-        ASSERT_EQ(run(quoted(kFlicdump) + count + quoted(from) + " " + quoted(a)).status, 0);
-        ASSERT_EQ(run(quoted(kFlicdump) + count + quoted(dir.path(fli ? "made.fli" : "made.flc")) +
-                      " " + quoted(b))
-                      .status,
+        const std::string frames_option = " --frames " + std::to_string(count) + " ";
+        run(quoted(kFlicdump) + frames_option + quoted(from) + " " + quoted(a));
+        ASSERT_EQ(run(quoted(kFlicdump) + frames_option + quoted(made) + " " + quoted(b)).status,
                   0);
-        EXPECT_TRUE(flictest::read_file(a) == flictest::read_file(b));
+        const auto want = flictest::read_file(a), got = flictest::read_file(b);
+        EXPECT_EQ(want.size(), got.size());
+        EXPECT_TRUE(want == got);
         ++round;
     }
     if (round == 0) GTEST_SKIP() << "no FLIC files to go round";
