@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "flic/decoder.h"
+
 namespace flicmake {
 
 namespace {
@@ -46,6 +48,12 @@ bool read_gif(const std::string& path, std::vector<ReadFrame>& frames, std::stri
     }
     if (gif->ImageCount < 1) {
         problem = path + ": the GIF holds no image";
+        return false;
+    }
+    if (gif->SWidth < 1 || gif->SHeight < 1 ||
+        std::uint64_t(gif->SWidth) * std::uint64_t(gif->SHeight) > flic::kMaxPixels) {
+        problem = path + ": the GIF's screen is " + std::to_string(gif->SWidth) + "x" +
+                  std::to_string(gif->SHeight) + ", larger than zoetix plays or empty";
         return false;
     }
     Canvas canvas{gif->SWidth, gif->SHeight, {}};

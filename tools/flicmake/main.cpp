@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -52,9 +53,8 @@ bool parse_number(const char* text, std::uint32_t max, std::uint32_t& value) {
     return true;
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
+// The whole run; its result is the exit status.
+int make(int argc, char* argv[]) {
     flicmake::MakeOptions options;
     std::optional<std::uint32_t> speed, jiffies;
     std::vector<std::string> names;
@@ -114,4 +114,14 @@ int main(int argc, char* argv[]) {
     if (!file) return fail(problem);
     if (!flicmake::replace_file(out, flicwriter::write_file(*file), problem)) return fail(problem);
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    try {
+        return make(argc, argv);
+    } catch (const std::bad_alloc&) {
+        return fail("out of memory");
+    }
 }

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <memory>
 
+#include "flic/decoder.h"
+
 namespace flicmake {
 
 namespace {
@@ -64,6 +66,12 @@ bool read_png(const std::string& path, ReadFrame& frame, std::string& problem) {
     const png_uint_32 height = png_get_image_height(png, info);
     const int colour_type = png_get_color_type(png, info);
     const int depth = png_get_bit_depth(png, info);
+    if (std::uint64_t{width} * height > flic::kMaxPixels) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        problem = path + " is " + std::to_string(width) + "x" + std::to_string(height) +
+                  ", larger than zoetix plays";
+        return false;
+    }
     frame.name = path;
     frame.width = static_cast<int>(width);
     frame.height = static_cast<int>(height);
