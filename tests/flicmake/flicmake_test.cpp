@@ -232,6 +232,8 @@ TEST(Flicmake, BadInputIsRefusedWithItsReasonAndNothingWritten) {
     dir.file("cut.png", std::string(png.begin(), png.begin() + static_cast<long>(png.size() / 2)));
     write_gif(dir.path("in.gif"), 320, 200, {0, 0, 0, 255, 255, 255},
               {{0, 0, 320, 200, std::vector<std::uint8_t>(320 * 200, 1), {}, -1, 1, 10}});
+    write_gif(dir.path("huge.gif"), 65535, 65535, {0, 0, 0, 255, 255, 255},
+              {{0, 0, 1, 1, {1}, {}, -1, 1, 10}});
     const auto gif = flictest::read_file(dir.path("in.gif"));
     dir.file("cut.gif", std::string(gif.begin(), gif.begin() + 40));
     dir.file("text.png", "not a picture\n");
@@ -251,6 +253,8 @@ TEST(Flicmake, BadInputIsRefusedWithItsReasonAndNothingWritten) {
         {"a damaged PNG", "DIR/out.flc DIR/a.png DIR/cut.png", "cut.png: damaged PNG"},
         {"not a picture", "DIR/out.flc DIR/text.png", "text.png: neither a PNG, a GIF nor a FLIC"},
         {"a damaged GIF", "DIR/out.flc DIR/cut.gif", "cut.gif: damaged GIF"},
+        {"a GIF screen larger than zoetix plays", "DIR/out.flc DIR/huge.gif",
+         "huge.gif: the GIF's screen is 65535x65535, larger than zoetix plays"},
         {"a damaged FLIC", "DIR/out.flc DIR/cut.fli", "cut.fli, frame 1: "},
         {"OUT is an input", "DIR/in.fli DIR/in.fli", "in.fli is one of the inputs"},
         {"OUT is an input by another name", "DIR/link.fli DIR/in.fli", "is one of the inputs"},
