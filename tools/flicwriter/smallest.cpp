@@ -49,11 +49,11 @@ std::size_t line_bound(const std::uint8_t* before, const std::uint8_t* after, in
     };
     std::size_t total = 0, changed_units = 0;
     unsigned counted = 0;
-    Unit previous = at(after, 0);
+    Unit previous{};
     for (int u = 0; u < units; ++u) {
         const Unit v = at(after, u);
         const unsigned changed = v != at(before, u);
-        counted = v == previous ? counted : 0;
+        counted = u > 0 && v == previous ? counted : 0;
         total += (changed & (counted < cap)) * unit;
         counted += changed;
         changed_units += changed;
