@@ -61,8 +61,10 @@ std::set<std::string> files_under(const fs::path& root) {
 const std::set<std::string> kInstalled = {
     "bin/zoetix",
     "bin/flicdump",
+    "bin/flicmake",
     "share/man/man1/zoetix.1",
     "share/man/man1/flicdump.1",
+    "share/man/man1/flicmake.1",
     "share/zoetix/demo/SHAPES.FLI",
     "share/zoetix/demo/SMALL.FLC",
     "share/zoetix/demo/LARGE.FLC",
@@ -91,7 +93,7 @@ TEST_F(Install, CmakeInstallPutsEachFileInItsPlaceAndNothingElse) {
     Result r = cmake_install(root_.path());
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(files_under(root_.path()), kInstalled);
-    for (const char* program : {"bin/zoetix", "bin/flicdump"}) {
+    for (const char* program : {"bin/zoetix", "bin/flicdump", "bin/flicmake"}) {
         auto perms = fs::status(root_ / program).permissions();
         EXPECT_NE(perms & fs::perms::others_exec, fs::perms::none) << program;
     }
@@ -123,7 +125,7 @@ TEST_F(Install, TheInstalledPagesAreReadByMan) {
         GTEST_SKIP() << "man is not installed (Debian package man-db)";
     }
     ASSERT_EQ(cmake_install(root_.path()).status, 0);
-    for (const char* page : {"zoetix.1", "flicdump.1"}) {
+    for (const char* page : {"zoetix.1", "flicdump.1", "flicmake.1"}) {
         const std::string path = root_.path("share/man/man1/") + page;
         Result r =
             run(work_, "MANWIDTH=80 MANPAGER=cat LC_ALL=C.UTF-8 man --warnings -l " + quoted(path));

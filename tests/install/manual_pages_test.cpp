@@ -202,7 +202,8 @@ TEST_P(ManualPage, EveryOptionOfHelpIsInThePageAndNoOther) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, ManualPage,
                          ::testing::Values(Program{"zoetix", "src/app/zoetix.1"},
-                                           Program{"flicdump", "tools/flicdump/flicdump.1"}),
+                                           Program{"flicdump", "tools/flicdump/flicdump.1"},
+                                           Program{"flicmake", "tools/flicmake/flicmake.1"}),
                          [](const auto& info) { return std::string(info.param.binary); });
 
 // The page of zoetix says what its users need to know: one section for each of these.

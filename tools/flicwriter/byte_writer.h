@@ -38,6 +38,8 @@ class ByteWriter {
         patch_u16(offset, v & 0xFFFF);
         patch_u16(offset + 2, v >> 16);
     }
+    // Drops what was written from `size` on.
+    void truncate(std::size_t size) { bytes_.resize(size); }
     std::size_t size() const { return bytes_.size(); }
     const Bytes& data() const& { return bytes_; }
     Bytes data() && { return std::move(bytes_); }

@@ -1,0 +1,168 @@
+#include "flicwriter/line_plan.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace flicwriter {
+
+namespace {
+
+constexpr std::int32_t kNever = std::numeric_limits<std::int32_t>::max() / 2;
+
+// How a closed state was reached: by a skip or a repeat, from an open or a closed state; a
+// repeat also keeps its first unit.
+constexpr std::uint32_t kFromOpen = 1;
+constexpr std::uint32_t kByRepeat = 2;
+std::uint32_t repeat_from(int start, bool open) {
+    return static_cast<std::uint32_t>(start) << 2 | kByRepeat | (open ? kFromOpen : 0);
+}
+
+}  // namespace
+
+template <typename Unit>
+const std::vector<LineStep>& LinePlanner::plan(const Unit* values, const std::uint8_t* changed,
+                                               int units, const PacketCosts& costs) {
+    const std::size_t n = static_cast<std::size_t>(units);
+    open_.resize(n + 1);
+    closed_.resize(n + 1);
+    closed_from_.resize(n + 1);
+    open_from_.resize(n + 1);
+    // The two costs at the unit reached, carried in registers; the arrays keep only the way
+    // back, and the costs inside a run too long for one repeat packet.
+    std::int32_t open = kNever, closed = 0;
+    const int max = costs.repeat_max;
+    // Most lines have no run longer than one repeat packet: those are planned without a
+    // branch on the pixels, each run's repeat taken at its last unit. A line that has one is
+    // planned again below.
+    bool long_run = false;
+    {
+        std::int32_t run_best = kNever;
+        std::uint32_t run_from = 0;
+        int length = 0;
+        for (int i = 0; i < units; ++i) {
+            const bool best_open = open < closed;
+            const std::int32_t best = best_open ? open : closed;
+            const bool better = best < run_best;
+            run_best = better ? best : run_best;
+            run_from = better ? repeat_from(i, best_open) : run_from;
+            const std::int32_t extend = open + costs.copy_unit;
+            const std::int32_t start = closed + costs.copy_header + costs.copy_unit;
+            open = std::min(extend, start);
+            open_from_[i + 1] = extend <= start;
+            std::int32_t next = changed[i] ? kNever : best;
+            std::uint32_t from = best_open ? kFromOpen : 0;
+            const bool run_ends = i + 1 == units || values[i + 1] != values[i];
+            const std::int32_t repeat = run_best + costs.repeat_packet;
+            const bool by_repeat = run_ends && repeat < next;
+            next = by_repeat ? repeat : next;
+            from = by_repeat ? run_from : from;
+            closed_from_[i + 1] = from;
+            closed = next;
+            run_best = run_ends ? kNever : run_best;
+            ++length;
+            long_run |= length > max;
+            length = run_ends ? 0 : length;
+        }
+    }
+    if (long_run) {
+        open = kNever;
+        closed = 0;
+    }
+    int i = long_run ? 0 : units;
+    while (i < units) {
+        int end = i + 1;
+        while (end < units && values[end] == values[i]) ++end;
+        if (end - i <= max) {
+            // A run one repeat packet covers: the cheapest state at any of its units, and one
+            // packet from there to its end.
+            std::int32_t run_best = kNever;
+            std::uint32_t run_from = 0;
+            for (; i < end; ++i) {
+                const bool best_open = open < closed;
+                const std::int32_t best = best_open ? open : closed;
+                if (best < run_best) {
+                    run_best = best;
+                    run_from = repeat_from(i, best_open);
+                }
+                // Copying unit i: a copy already open is the cheaper on a tie, for fewer packets.
+                const std::int32_t extend = open + costs.copy_unit;
+                const std::int32_t start = closed + costs.copy_header + costs.copy_unit;
+                open = std::min(extend, start);
+                open_from_[i + 1] = extend <= start;
+                closed = changed[i] ? kNever : best;
+                closed_from_[i + 1] = best_open ? kFromOpen : 0;
+            }
+            if (run_best + costs.repeat_packet < closed) {
+                closed = run_best + costs.repeat_packet;
+                closed_from_[end] = run_from;
+            }
+            continue;
+        }
+        // A longer run: each unit's repeats to the end, and of whole packets short of it.
+        open_[i] = open;
+        closed_[i] = closed;
+        for (int k = i + 1; k <= end; ++k) closed_[k] = kNever;
+        for (; i < end; ++i) {
+            open = open_[i];
+            closed = closed_[i];
+            const bool best_open = open < closed;
+            const std::int32_t best = best_open ? open : closed;
+            const std::int32_t extend = open + costs.copy_unit;
+            const std::int32_t start = closed + costs.copy_header + costs.copy_unit;
+            open_[i + 1] = std::min(extend, start);
+            open_from_[i + 1] = extend <= start;
+            if (!changed[i] && best < closed_[i + 1]) {
+                closed_[i + 1] = best;
+                closed_from_[i + 1] = best_open ? kFromOpen : 0;
+            }
+            const int length = end - i;
+            const std::int32_t cost = best + costs.repeat_packet * ((length + max - 1) / max);
+            if (cost < closed_[end]) {
+                closed_[end] = cost;
+                closed_from_[end] = repeat_from(i, best_open);
+            }
+            // Whole packets only, stopping short of the run's end: the rest may be passed over.
+            const int whole = length / max * max;
+            const std::int32_t shorter = best + costs.repeat_packet * (length / max);
+            if (whole < length && shorter < closed_[i + whole]) {
+                closed_[i + whole] = shorter;
+                closed_from_[i + whole] = repeat_from(i, best_open);
+            }
+        }
+        open = open_[end];
+        closed = closed_[end];
+    }
+
+    steps_.clear();
+    int at = units;
+    bool in_copy = open < closed;
+    while (at > 0) {
+        LineStep step;
+        if (in_copy) {
+            step = {LineStep::copy, at - 1, 1};
+            in_copy = open_from_[at] != 0;
+            --at;
+        } else {
+            const std::uint32_t from = closed_from_[at];
+            const int start = from & kByRepeat ? static_cast<int>(from >> 2) : at - 1;
+            step = {from & kByRepeat ? LineStep::repeat : LineStep::skip, start, at - start};
+            in_copy = (from & kFromOpen) != 0;
+            at = start;
+        }
+        if (!steps_.empty() && step.kind != LineStep::repeat && steps_.back().kind == step.kind) {
+            steps_.back().start = step.start;
+            steps_.back().length += step.length;
+        } else {
+            steps_.push_back(step);
+        }
+    }
+    std::reverse(steps_.begin(), steps_.end());
+    return steps_;
+}
+
+template const std::vector<LineStep>& LinePlanner::plan(const std::uint8_t*, const std::uint8_t*,
+                                                        int, const PacketCosts&);
+template const std::vector<LineStep>& LinePlanner::plan(const std::uint16_t*, const std::uint8_t*,
+                                                        int, const PacketCosts&);
+
+}  // namespace flicwriter
