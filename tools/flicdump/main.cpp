@@ -26,7 +26,8 @@
 namespace {
 
 const char kUsage[] =
-    "usage: flicdump [--info] [--frames N] [--ring] [--gif OUT.gif] [--png DIR] FILE [OUT]\n"
+    "usage: flicdump [--info] [--frames N] [--ring] [--gif OUT.gif [--gif-every-frame]]\n"
+    "                [--png DIR] FILE [OUT]\n"
     "  --info         print the header and every frame chunk's offset, size, delay and chunks\n"
     "  OUT            write each frame (768 bytes of R, G, B, then the palette indices row by\n"
     "                 row) to OUT, '-' for standard output: frames 1 to the last by default\n"
@@ -34,7 +35,10 @@ const char kUsage[] =
     "  --frames N     write N frames in play order, looping past the last frame as a player does\n"
 #ifdef FLICDUMP_HAVE_GIF
     "  --gif OUT.gif  write frames 1 to the last to OUT.gif ('-': standard output), an animated\n"
-    "                 GIF that loops for ever, every picture and colour exact, the file's timing\n"
+    "                 GIF that loops for ever, every picture and colour exact, timed as browsers\n"
+    "                 play it: no delay under 2/100 s, pictures faster than that left out\n"
+    "  --gif-every-frame  every frame in the GIF, delays of 0 and 1/100 s where the file is\n"
+    "                 that fast, for tools that honour them\n"
 #else
     "  --gif OUT.gif  not in this build: it was made without giflib (Debian: libgif-dev)\n"
 #endif
@@ -87,6 +91,7 @@ void report_decode_error(const char* in_path, long frame, flic::Error e, flic::S
 
 // Frames 1..n to the GIF and PNG exports asked for, in one pass; the exit status.
 int run_exports(flic::Source& source, const char* in_path, [[maybe_unused]] const char* gif_path,
+                [[maybe_unused]] flicdump::GifOptions gif_options,
                 [[maybe_unused]] const char* png_dir) {
     flic::Decoder decoder;
     if (flic::Error e = decoder.open(source); e != flic::Error::ok) {
@@ -102,7 +107,7 @@ int run_exports(flic::Source& source, const char* in_path, [[maybe_unused]] cons
     std::vector<std::unique_ptr<flicdump::FrameSink>> sinks;
 #ifdef FLICDUMP_HAVE_GIF
     if (gif_path != nullptr)
-        sinks.push_back(std::make_unique<flicdump::GifExport>(gif_path, header));
+        sinks.push_back(std::make_unique<flicdump::GifExport>(gif_path, header, gif_options));
 #endif
 #ifdef FLICDUMP_HAVE_PNG
     if (png_dir != nullptr)
@@ -142,6 +147,7 @@ int main(int argc, char** argv) {
     const char* out_path = nullptr;
     const char* gif_path = nullptr;
     const char* png_dir = nullptr;
+    flicdump::GifOptions gif_options;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--info") {
@@ -159,6 +165,8 @@ int main(int argc, char** argv) {
             return not_built("--gif", "giflib", "libgif-dev");
 #endif
             gif_path = argv[++i];
+        } else if (arg == "--gif-every-frame") {
+            gif_options.every_frame = true;
         } else if (arg == "--png" && i + 1 < argc) {
 #ifndef FLICDUMP_HAVE_PNG
             return not_built("--png", "libpng", "libpng-dev");
@@ -229,7 +237,7 @@ int main(int argc, char** argv) {
         }
     }
     if (status == 0 && (gif_path != nullptr || png_dir != nullptr)) {
-        status = run_exports(source, in_path, gif_path, png_dir);
+        status = run_exports(source, in_path, gif_path, gif_options, png_dir);
     }
     std::fclose(in);
     return status;

@@ -1,0 +1,139 @@
+#include "gif_lzw.h"
+
+namespace flicdump {
+
+namespace {
+
+// Codes, least significant bit first, packed into sub-blocks of up to 255 bytes.
+class CodeWriter {
+  public:
+    explicit CodeWriter(std::vector<std::uint8_t>& out) : out_(out) { start_block(); }
+    void put(int code, int width) {
+        bits_ |= std::uint64_t(code) << count_;
+        count_ += width;
+        while (count_ >= 8) {
+            byte(static_cast<std::uint8_t>(bits_));
+            bits_ >>= 8;
+            count_ -= 8;
+        }
+    }
+    void finish() {
+        if (count_ > 0) byte(static_cast<std::uint8_t>(bits_));
+        if (out_.size() == block_ + 1) {
+            out_.pop_back();  // an empty block would end the data
+        } else {
+            out_[block_] = static_cast<std::uint8_t>(out_.size() - block_ - 1);
+        }
+        out_.push_back(0);
+    }
+
+  private:
+    void start_block() {
+        block_ = out_.size();
+        out_.push_back(0);
+    }
+    void byte(std::uint8_t b) {
+        out_.push_back(b);
+        if (out_.size() - block_ - 1 == 255) {
+            out_[block_] = 255;
+            start_block();
+        }
+    }
+
+    std::vector<std::uint8_t>& out_;
+    std::size_t block_ = 0;
+    std::uint64_t bits_ = 0;
+    int count_ = 0;
+};
+
+}  // namespace
+
+void GifLzw::insert(int prefix, std::uint8_t index, int code) {
+    const std::uint32_t key = (std::uint32_t(prefix) << 8 | index) + 1;
+    std::uint32_t s = slot(key);
+    while (keys_[s] != 0) s = (s + 1) & (kSlots - 1);
+    keys_[s] = key;
+    codes_[s] = static_cast<std::uint16_t>(code);
+    used_[used_count_++] = s;
+}
+
+void GifLzw::clear_table() {
+    for (int i = 0; i < used_count_; ++i) keys_[used_[i]] = 0;
+    used_count_ = 0;
+}
+
+// How many pixels from `at` on the string `code` goes on over, taking the first index that
+// goes on, up to a few.
+int GifLzw::reach(int code, const std::uint8_t* first, const std::uint8_t* second, std::size_t at,
+                  std::size_t count) const {
+    constexpr int kLookAhead = 8;
+    int n = 0;
+    for (; n < kLookAhead && at < count; ++n, ++at) {
+        int longer = find(code, first[at]);
+        if (longer < 0 && second[at] != first[at]) longer = find(code, second[at]);
+        if (longer < 0) break;
+        code = longer;
+    }
+    return n;
+}
+
+bool GifLzw::encode(int code_size, const std::uint8_t* first, const std::uint8_t* second,
+                    std::size_t count, bool keep_full_table, std::vector<std::uint8_t>& out) {
+    out.push_back(static_cast<std::uint8_t>(code_size));
+    CodeWriter codes(out);
+    const int clear = 1 << code_size;
+    const int end = clear + 1;
+    int width = code_size + 1;
+    int next = clear + 2;
+    clear_table();
+    codes.put(clear, width);
+    bool filled = false;
+    if (count > 0) {
+        int string = first[0];
+        for (std::size_t i = 1; i < count; ++i) {
+            int longer = find(string, first[i]);
+            if (second[i] != first[i]) {
+                // Either goes on: the one that goes on longer.
+                const int other = find(string, second[i]);
+                if (longer < 0 || (other >= 0 && reach(other, first, second, i + 1, count) >
+                                                     reach(longer, first, second, i + 1, count))) {
+                    longer = other;
+                }
+            }
+            if (longer >= 0) {
+                string = longer;
+                continue;
+            }
+            codes.put(string, width);
+            // The next string starts with whichever index goes on longer in the table.
+            std::uint8_t start = first[i];
+            if (second[i] != first[i] && reach(second[i], first, second, i + 1, count) >
+                                             reach(first[i], first, second, i + 1, count)) {
+                start = second[i];
+            }
+            if (next < kMaxCodes) {
+                insert(string, start, next++);
+                // The decoder adds each entry one code later than this side, so it widens its
+                // codes one entry later too.
+                if (next > (1 << width) && width < 12) ++width;
+            } else if (!keep_full_table) {
+                codes.put(clear, width);
+                clear_table();
+                width = code_size + 1;
+                next = clear + 2;
+                filled = true;
+            } else {
+                filled = true;
+            }
+            string = start;
+        }
+        codes.put(string, width);
+        // The decoder adds an entry on that last code, and widens after it as it would.
+        if (next == (1 << width) && width < 12) ++width;
+    }
+    codes.put(end, width);
+    codes.finish();
+    return filled;
+}
+
+}  // namespace flicdump
