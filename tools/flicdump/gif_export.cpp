@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "changed_area.h"
@@ -90,7 +91,7 @@ GifExport::GifExport(const std::string& path, const flic::Header& header, GifOpt
     // One pixel left as it is, for a frame that draws nothing.
     put_image_descriptor(empty_frame_, {0, 0, 1, 1}, 0);
     const std::uint8_t zero = 0;
-    lzw_->encode(2, &zero, &zero, 1, false, empty_frame_);
+    lzw_->encode(2, &zero, &zero, 1, false, SIZE_MAX, empty_frame_);
 }
 
 bool GifExport::fail() {
@@ -194,17 +195,20 @@ void GifExport::code_with(const Coding& coding, const Rect& area, std::vector<st
     // of strings is best cleared where the picture changes, kept where it repeats. Each is
     // tried where it can make a difference, and the smallest kept.
     packed_.clear();
-    const bool filled =
-        lzw_->encode(coding.code_size, first_.data(), second_.data(), count, false, packed_);
-    const bool choices = first_ != second_;
-    for (int variant = 1; variant < 4; ++variant) {
-        const bool own_first = variant & 1, keep_full = variant & 2;
-        if ((own_first && !choices) || (keep_full && !filled)) continue;
+    const bool filled = lzw_->encode(coding.code_size, first_.data(), second_.data(), count, false,
+                                     SIZE_MAX, packed_);
+    bool own_first = false;
+    const auto try_variant = [&](bool own, bool keep_full) {
         other_packed_.clear();
-        lzw_->encode(coding.code_size, own_first ? second_.data() : first_.data(),
-                     own_first ? first_.data() : second_.data(), count, keep_full, other_packed_);
-        if (other_packed_.size() < packed_.size()) std::swap(packed_, other_packed_);
-    }
+        lzw_->encode(coding.code_size, own ? second_.data() : first_.data(),
+                     own ? first_.data() : second_.data(), count, keep_full, packed_.size(),
+                     other_packed_);
+        if (other_packed_.size() >= packed_.size()) return false;
+        std::swap(packed_, other_packed_);
+        return true;
+    };
+    if (first_ != second_) own_first = try_variant(true, false);
+    if (filled) try_variant(own_first, true);
     out.insert(out.end(), packed_.begin(), packed_.end());
 }
 

@@ -1,5 +1,7 @@
 #include "gif_lzw.h"
 
+#include <cstdint>
+
 namespace flicdump {
 
 namespace {
@@ -49,16 +51,13 @@ class CodeWriter {
 }  // namespace
 
 void GifLzw::insert(int prefix, std::uint8_t index, int code) {
-    const std::uint32_t key = (std::uint32_t(prefix) << 8 | index) + 1;
-    std::uint32_t s = slot(key);
-    while (keys_[s] != 0) s = (s + 1) & (kSlots - 1);
-    keys_[s] = key;
-    codes_[s] = static_cast<std::uint16_t>(code);
-    used_[used_count_++] = s;
+    const std::uint32_t at = std::uint32_t(prefix) << row_bits_ | index;
+    next_[at] = static_cast<std::uint16_t>(code + 1);
+    used_[used_count_++] = at;
 }
 
 void GifLzw::clear_table() {
-    for (int i = 0; i < used_count_; ++i) keys_[used_[i]] = 0;
+    for (int i = 0; i < used_count_; ++i) next_[used_[i]] = 0;
     used_count_ = 0;
 }
 
@@ -66,7 +65,7 @@ void GifLzw::clear_table() {
 // goes on, up to a few.
 int GifLzw::reach(int code, const std::uint8_t* first, const std::uint8_t* second, std::size_t at,
                   std::size_t count) const {
-    constexpr int kLookAhead = 8;
+    constexpr int kLookAhead = 2;
     int n = 0;
     for (; n < kLookAhead && at < count; ++n, ++at) {
         int longer = find(code, first[at]);
@@ -78,7 +77,9 @@ int GifLzw::reach(int code, const std::uint8_t* first, const std::uint8_t* secon
 }
 
 bool GifLzw::encode(int code_size, const std::uint8_t* first, const std::uint8_t* second,
-                    std::size_t count, bool keep_full_table, std::vector<std::uint8_t>& out) {
+                    std::size_t count, bool keep_full_table, std::size_t limit,
+                    std::vector<std::uint8_t>& out) {
+    const std::size_t too_long = limit == SIZE_MAX ? SIZE_MAX : out.size() + limit;
     out.push_back(static_cast<std::uint8_t>(code_size));
     CodeWriter codes(out);
     const int clear = 1 << code_size;
@@ -86,6 +87,7 @@ bool GifLzw::encode(int code_size, const std::uint8_t* first, const std::uint8_t
     int width = code_size + 1;
     int next = clear + 2;
     clear_table();
+    row_bits_ = code_size;
     codes.put(clear, width);
     bool filled = false;
     if (count > 0) {
@@ -105,6 +107,7 @@ bool GifLzw::encode(int code_size, const std::uint8_t* first, const std::uint8_t
                 continue;
             }
             codes.put(string, width);
+            if (out.size() > too_long) return filled;
             // The next string starts with whichever index goes on longer in the table.
             std::uint8_t start = first[i];
             if (second[i] != first[i] && reach(second[i], first, second, i + 1, count) >

@@ -16,32 +16,28 @@ class GifLzw {
     // block terminator. Pixel i is `first[i]` or `second[i]` (the same index where there is no
     // choice); every index is below 1 << code_size. Once the table of strings is full it is
     // cleared, or with `keep_full_table` used as it is to the end (which packs a picture that
-    // repeats better, one that changes worse). Returns whether the table filled.
+    // repeats better, one that changes worse). Returns whether the table filled. Stops, with
+    // more than `limit` bytes appended, once it is clear that the data takes more.
     bool encode(int code_size, const std::uint8_t* first, const std::uint8_t* second,
-                std::size_t count, bool keep_full_table, std::vector<std::uint8_t>& out);
+                std::size_t count, bool keep_full_table, std::size_t limit,
+                std::vector<std::uint8_t>& out);
 
   private:
     static constexpr int kMaxCodes = 4096;
-    static constexpr int kSlotBits = 13;  // twice the most codes, for short probes
-    static constexpr std::uint32_t kSlots = 1u << kSlotBits;
 
-    // The code of string `prefix` + `index`, or -1.
+    // The code of string `prefix` + `index`, or -1: the table holds each string's next code
+    // for every index, a row of 1 << code_size per string, so that a step is one load.
     int find(int prefix, std::uint8_t index) const {
-        const std::uint32_t key = (std::uint32_t(prefix) << 8 | index) + 1;
-        for (std::uint32_t s = slot(key);; s = (s + 1) & (kSlots - 1)) {
-            if (keys_[s] == key) return codes_[s];
-            if (keys_[s] == 0) return -1;
-        }
+        return int(next_[(std::size_t(prefix) << row_bits_) | index]) - 1;
     }
     int reach(int code, const std::uint8_t* first, const std::uint8_t* second, std::size_t at,
               std::size_t count) const;
     void insert(int prefix, std::uint8_t index, int code);
-    static std::uint32_t slot(std::uint32_t key) { return (key * 2654435761u) >> (32 - kSlotBits); }
     void clear_table();
 
-    std::uint32_t keys_[kSlots] = {};
-    std::uint16_t codes_[kSlots] = {};
-    std::uint32_t used_[kMaxCodes];  // the slots filled since the last clear
+    int row_bits_ = 8;
+    std::vector<std::uint16_t> next_ = std::vector<std::uint16_t>(std::size_t(kMaxCodes) << 8);
+    std::uint32_t used_[kMaxCodes];  // the entries filled since the last clear
     int used_count_ = 0;
 };
 
