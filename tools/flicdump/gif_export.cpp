@@ -11,6 +11,9 @@ namespace flicdump {
 
 namespace {
 
+// A rectangle of at most this many pixels is packed in more ways, to keep the smallest.
+constexpr std::size_t kFewPixels = 1 << 16;
+
 // The most one frame's delay can hold, in 1/100 s.
 constexpr std::uint64_t kMaxDelay = 0xFFFF;
 
@@ -91,7 +94,7 @@ GifExport::GifExport(const std::string& path, const flic::Header& header, GifOpt
     // One pixel left as it is, for a frame that draws nothing.
     put_image_descriptor(empty_frame_, {0, 0, 1, 1}, 0);
     const std::uint8_t zero = 0;
-    lzw_->encode(2, &zero, &zero, 1, false, SIZE_MAX, empty_frame_);
+    lzw_->encode(2, &zero, &zero, 1, false, false, SIZE_MAX, empty_frame_);
 }
 
 bool GifExport::fail() {
@@ -195,20 +198,27 @@ void GifExport::code_with(const Coding& coding, const Rect& area, std::vector<st
     // of strings is best cleared where the picture changes, kept where it repeats. Each is
     // tried where it can make a difference, and the smallest kept.
     packed_.clear();
-    const bool filled = lzw_->encode(coding.code_size, first_.data(), second_.data(), count, false,
-                                     SIZE_MAX, packed_);
+    const bool filled = lzw_->encode(coding.code_size, first_.data(), second_.data(), count, true,
+                                     false, SIZE_MAX, packed_);
     bool own_first = false;
-    const auto try_variant = [&](bool own, bool keep_full) {
+    const auto try_variant = [&](bool own, bool look_ahead, bool keep_full) {
         other_packed_.clear();
         lzw_->encode(coding.code_size, own ? second_.data() : first_.data(),
-                     own ? first_.data() : second_.data(), count, keep_full, packed_.size(),
-                     other_packed_);
+                     own ? first_.data() : second_.data(), count, look_ahead, keep_full,
+                     packed_.size(), other_packed_);
         if (other_packed_.size() >= packed_.size()) return false;
         std::swap(packed_, other_packed_);
         return true;
     };
-    if (first_ != second_) own_first = try_variant(true, false);
-    if (filled) try_variant(own_first, true);
+    if (first_ != second_) {
+        own_first = try_variant(true, true, false);
+        // Small rectangles cost little to try without looking ahead.
+        if (count <= kFewPixels) {
+            try_variant(false, false, false);
+            try_variant(true, false, false);
+        }
+    }
+    if (filled) try_variant(own_first, true, true);
     out.insert(out.end(), packed_.begin(), packed_.end());
 }
 

@@ -77,7 +77,7 @@ int GifLzw::reach(int code, const std::uint8_t* first, const std::uint8_t* secon
 }
 
 bool GifLzw::encode(int code_size, const std::uint8_t* first, const std::uint8_t* second,
-                    std::size_t count, bool keep_full_table, std::size_t limit,
+                    std::size_t count, bool look_ahead, bool keep_full_table, std::size_t limit,
                     std::vector<std::uint8_t>& out) {
     const std::size_t too_long = limit == SIZE_MAX ? SIZE_MAX : out.size() + limit;
     out.push_back(static_cast<std::uint8_t>(code_size));
@@ -97,8 +97,9 @@ bool GifLzw::encode(int code_size, const std::uint8_t* first, const std::uint8_t
             if (second[i] != first[i]) {
                 // Either goes on: the one that goes on longer.
                 const int other = find(string, second[i]);
-                if (longer < 0 || (other >= 0 && reach(other, first, second, i + 1, count) >
-                                                     reach(longer, first, second, i + 1, count))) {
+                if (longer < 0 || (look_ahead && other >= 0 &&
+                                   reach(other, first, second, i + 1, count) >
+                                       reach(longer, first, second, i + 1, count))) {
                     longer = other;
                 }
             }
@@ -110,8 +111,9 @@ bool GifLzw::encode(int code_size, const std::uint8_t* first, const std::uint8_t
             if (out.size() > too_long) return filled;
             // The next string starts with whichever index goes on longer in the table.
             std::uint8_t start = first[i];
-            if (second[i] != first[i] && reach(second[i], first, second, i + 1, count) >
-                                             reach(first[i], first, second, i + 1, count)) {
+            if (look_ahead && second[i] != first[i] &&
+                reach(second[i], first, second, i + 1, count) >
+                    reach(first[i], first, second, i + 1, count)) {
                 start = second[i];
             }
             if (next < kMaxCodes) {

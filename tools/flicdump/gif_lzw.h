@@ -14,12 +14,13 @@ class GifLzw {
   public:
     // Appends the image data: the minimum code size (2..8), the codes in sub-blocks and the
     // block terminator. Pixel i is `first[i]` or `second[i]` (the same index where there is no
-    // choice); every index is below 1 << code_size. Once the table of strings is full it is
+    // choice); every index is below 1 << code_size. Where both go on, the first is taken, or
+    // with `look_ahead` the one that goes on longer. Once the table of strings is full it is
     // cleared, or with `keep_full_table` used as it is to the end (which packs a picture that
     // repeats better, one that changes worse). Returns whether the table filled. Stops, with
     // more than `limit` bytes appended, once it is clear that the data takes more.
     bool encode(int code_size, const std::uint8_t* first, const std::uint8_t* second,
-                std::size_t count, bool keep_full_table, std::size_t limit,
+                std::size_t count, bool look_ahead, bool keep_full_table, std::size_t limit,
                 std::vector<std::uint8_t>& out);
 
   private:
