@@ -218,7 +218,11 @@ void GifExport::code_with(const Coding& coding, const Rect& area, std::vector<st
             try_variant(true, false, false);
         }
     }
-    if (filled) try_variant(own_first, true, true);
+    // Keeping a full table pays where the picture repeats, which its packing shows: a picture
+    // that packs to more than half its indices' bits is left to clear its table.
+    if (filled && packed_.size() * 16 < count * coding.code_size) {
+        try_variant(own_first, true, true);
+    }
     out.insert(out.end(), packed_.begin(), packed_.end());
 }
 

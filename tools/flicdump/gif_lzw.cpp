@@ -1,49 +1,37 @@
 #include "gif_lzw.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace flicdump {
 
 namespace {
 
-// Codes, least significant bit first, packed into sub-blocks of up to 255 bytes.
+// Codes, least significant bit first, as bytes.
 class CodeWriter {
   public:
-    explicit CodeWriter(std::vector<std::uint8_t>& out) : out_(out) { start_block(); }
+    explicit CodeWriter(std::vector<std::uint8_t>& bytes) : bytes_(bytes) { bytes_.clear(); }
     void put(int code, int width) {
         bits_ |= std::uint64_t(code) << count_;
         count_ += width;
-        while (count_ >= 8) {
-            byte(static_cast<std::uint8_t>(bits_));
-            bits_ >>= 8;
-            count_ -= 8;
+        if (count_ >= 32) {
+            const std::uint8_t four[4] = {
+                static_cast<std::uint8_t>(bits_), static_cast<std::uint8_t>(bits_ >> 8),
+                static_cast<std::uint8_t>(bits_ >> 16), static_cast<std::uint8_t>(bits_ >> 24)};
+            bytes_.insert(bytes_.end(), four, four + 4);
+            bits_ >>= 32;
+            count_ -= 32;
         }
     }
     void finish() {
-        if (count_ > 0) byte(static_cast<std::uint8_t>(bits_));
-        if (out_.size() == block_ + 1) {
-            out_.pop_back();  // an empty block would end the data
-        } else {
-            out_[block_] = static_cast<std::uint8_t>(out_.size() - block_ - 1);
+        for (; count_ > 0; count_ -= 8, bits_ >>= 8) {
+            bytes_.push_back(static_cast<std::uint8_t>(bits_));
         }
-        out_.push_back(0);
     }
+    std::size_t size() const { return bytes_.size(); }
 
   private:
-    void start_block() {
-        block_ = out_.size();
-        out_.push_back(0);
-    }
-    void byte(std::uint8_t b) {
-        out_.push_back(b);
-        if (out_.size() - block_ - 1 == 255) {
-            out_[block_] = 255;
-            start_block();
-        }
-    }
-
-    std::vector<std::uint8_t>& out_;
-    std::size_t block_ = 0;
+    std::vector<std::uint8_t>& bytes_;
     std::uint64_t bits_ = 0;
     int count_ = 0;
 };
@@ -79,9 +67,13 @@ int GifLzw::reach(int code, const std::uint8_t* first, const std::uint8_t* secon
 bool GifLzw::encode(int code_size, const std::uint8_t* first, const std::uint8_t* second,
                     std::size_t count, bool look_ahead, bool keep_full_table, std::size_t limit,
                     std::vector<std::uint8_t>& out) {
-    const std::size_t too_long = limit == SIZE_MAX ? SIZE_MAX : out.size() + limit;
-    out.push_back(static_cast<std::uint8_t>(code_size));
-    CodeWriter codes(out);
+    const std::size_t begin = out.size();
+    // The first packing of a rectangle sets the pace; a later one that falls well behind it
+    // would not catch up.
+    const bool leads = limit == SIZE_MAX;
+    if (leads) pace_.clear();
+    std::size_t checkpoint = kPace;
+    CodeWriter codes(raw_);
     const int clear = 1 << code_size;
     const int end = clear + 1;
     int width = code_size + 1;
@@ -108,7 +100,17 @@ bool GifLzw::encode(int code_size, const std::uint8_t* first, const std::uint8_t
                 continue;
             }
             codes.put(string, width);
-            if (out.size() > too_long) return filled;
+            if (codes.size() > limit) return too_long(limit, out);
+            if (i >= checkpoint) {
+                const std::size_t written = codes.size();
+                const std::size_t n = checkpoint / kPace - 1;
+                if (leads) {
+                    pace_.push_back(static_cast<std::uint32_t>(written));
+                } else if (n < pace_.size() && written > pace_[n] + pace_[n] / 32 + 32) {
+                    return too_long(limit, out);
+                }
+                checkpoint += kPace;
+            }
             // The next string starts with whichever index goes on longer in the table.
             std::uint8_t start = first[i];
             if (look_ahead && second[i] != first[i] &&
@@ -138,7 +140,21 @@ bool GifLzw::encode(int code_size, const std::uint8_t* first, const std::uint8_t
     }
     codes.put(end, width);
     codes.finish();
+    // The minimum code size, then the bytes in sub-blocks of up to 255 and an empty one.
+    out.reserve(begin + raw_.size() + raw_.size() / 255 + 3);
+    out.push_back(static_cast<std::uint8_t>(code_size));
+    for (std::size_t at = 0; at < raw_.size(); at += 255) {
+        const std::size_t n = std::min<std::size_t>(255, raw_.size() - at);
+        out.push_back(static_cast<std::uint8_t>(n));
+        out.insert(out.end(), raw_.begin() + at, raw_.begin() + at + n);
+    }
+    out.push_back(0);
     return filled;
+}
+
+bool GifLzw::too_long(std::size_t limit, std::vector<std::uint8_t>& out) {
+    out.resize(out.size() + limit + 1);
+    return false;
 }
 
 }  // namespace flicdump

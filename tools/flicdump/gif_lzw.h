@@ -18,7 +18,8 @@ class GifLzw {
     // with `look_ahead` the one that goes on longer. Once the table of strings is full it is
     // cleared, or with `keep_full_table` used as it is to the end (which packs a picture that
     // repeats better, one that changes worse). Returns whether the table filled. Stops, with
-    // more than `limit` bytes appended, once it is clear that the data takes more.
+    // more than `limit` bytes appended, once it is clear that the data takes more: past the
+    // limit, or well behind the pace of the last packing without a limit.
     bool encode(int code_size, const std::uint8_t* first, const std::uint8_t* second,
                 std::size_t count, bool look_ahead, bool keep_full_table, std::size_t limit,
                 std::vector<std::uint8_t>& out);
@@ -35,8 +36,12 @@ class GifLzw {
               std::size_t count) const;
     void insert(int prefix, std::uint8_t index, int code);
     void clear_table();
+    static bool too_long(std::size_t limit, std::vector<std::uint8_t>& out);
 
+    static constexpr std::size_t kPace = 1 << 13;  // pixels between checks of the pace
+    std::vector<std::uint32_t> pace_;  // bytes written by each check, packing without a limit
     int row_bits_ = 8;
+    std::vector<std::uint8_t> raw_;  // the codes as bytes, before they go into sub-blocks
     std::vector<std::uint16_t> next_ = std::vector<std::uint16_t>(std::size_t(kMaxCodes) << 8);
     std::uint32_t used_[kMaxCodes];  // the entries filled since the last clear
     int used_count_ = 0;
