@@ -12,7 +12,7 @@ namespace flicdump {
 namespace {
 
 // A rectangle of at most this many pixels is packed in more ways, to keep the smallest.
-constexpr std::size_t kFewPixels = 1 << 16;
+constexpr std::size_t kFewPixels = 1 << 14;
 
 // The most one frame's delay can hold, in 1/100 s.
 constexpr std::uint64_t kMaxDelay = 0xFFFF;
