@@ -37,7 +37,8 @@ const char kUsage[] =
     "  --gif OUT.gif  write frames 1 to the last to OUT.gif ('-': standard output), an animated\n"
     "                 GIF that loops for ever, every picture and colour exact, timed as browsers\n"
     "                 play it: no delay under 2/100 s, pictures faster than that left out\n"
-    "  --gif-every-frame  every frame in the GIF, delays of 0 and 1/100 s where the file is\n"
+    "  --gif-every-frame\n"
+    "                 every frame in the GIF, with delays of 0 and 1/100 s where the file is\n"
     "                 that fast, for tools that honour them\n"
 #else
     "  --gif OUT.gif  not in this build: it was made without giflib (Debian: libgif-dev)\n"
