@@ -177,12 +177,19 @@ std::vector<flicwriter::Picture> moving_dot(int count, int repeat, std::uint16_t
     return out;
 }
 
+// Two pictures in turn, frame by frame.
+std::vector<flicwriter::Picture> flicker(int count) {
+    std::vector<flicwriter::Picture> out = moving_dot(2, 0, 0);
+    while (static_cast<int>(out.size()) < count) out.push_back(out[out.size() - 2]);
+    return out;
+}
+
 TEST_F(BrowserGif, NoDelayUnderTwoHundredthsAndEachFrameIsTheFilesPictureAtItsStart) {
     struct Case {
         std::string name;
         std::uint16_t type;
         std::uint32_t speed;
-        int repeat;
+        int repeat;               // -1: two pictures in turn
         std::uint16_t own_delay;  // FLC: every fourth frame's
     };
     const std::vector<Case> cases = {
@@ -194,11 +201,14 @@ TEST_F(BrowserGif, NoDelayUnderTwoHundredthsAndEachFrameIsTheFilesPictureAtItsSt
         {"flc_40_ms", flicwriter::kFlc, 40, 0, 0},
         {"flc_1_ms_some_long", flicwriter::kFlc, 1, 0, 250},
         {"flc_speed_0", flicwriter::kFlc, 0, 0, 0},
+        // Every GIF frame falls on the same one of the two: one frame, the file's length.
+        {"flc_1_ms_two_in_turn", flicwriter::kFlc, 1, -1, 0},
+        {"flc_7_ms_two_in_turn", flicwriter::kFlc, 7, -1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const File file = flicwriter::make_animation(
-            moving_dot(90, c.repeat, c.own_delay),
+            c.repeat < 0 ? flicker(90) : moving_dot(90, c.repeat, c.own_delay),
             Mix{c.type, c.type == flicwriter::kFli ? Changes::delta_fli : Changes::delta_flc,
                 flicwriter::kColor64, true},
             c.speed);
