@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "changed_area.h"
+#include "gif_blocks.h"
 
 namespace flicdump {
 
@@ -17,40 +18,9 @@ constexpr std::size_t kFewPixels = 1 << 14;
 // The most one frame's delay can hold, in 1/100 s.
 constexpr std::uint64_t kMaxDelay = 0xFFFF;
 
-void put16(std::vector<std::uint8_t>& out, int value) {
-    out.push_back(static_cast<std::uint8_t>(value));
-    out.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
-// The bits of the smallest table of at least `count` entries (1..8; 2 entries at the least).
-int table_bits(int count) {
-    int bits = 1;
-    while ((1 << bits) < count) ++bits;
-    return bits;
-}
-
 // LZW codes start one bit wider than the indices need, and indices take at least 2 bits.
 int code_size_for(int largest_index) {
     return std::max(2, table_bits(largest_index + 1));
-}
-
-void put_table(std::vector<std::uint8_t>& out, const std::vector<std::uint32_t>& colours,
-               int bits) {
-    for (int e = 0; e < (1 << bits); ++e) {
-        const std::uint32_t c = e < static_cast<int>(colours.size()) ? colours[e] : 0;
-        out.push_back(static_cast<std::uint8_t>(c >> 16));
-        out.push_back(static_cast<std::uint8_t>(c >> 8));
-        out.push_back(static_cast<std::uint8_t>(c));
-    }
-}
-
-void put_image_descriptor(std::vector<std::uint8_t>& out, const Rect& area, int local_bits) {
-    out.push_back(0x2C);
-    put16(out, area.x);
-    put16(out, area.y);
-    put16(out, area.width);
-    put16(out, area.height);
-    out.push_back(local_bits > 0 ? static_cast<std::uint8_t>(0x80 | (local_bits - 1)) : 0);
 }
 
 // The entries of `counts` that are used, most used first.
@@ -92,7 +62,7 @@ GifExport::GifExport(const std::string& path, const flic::Header& header, GifOpt
       lzw_(std::make_unique<GifLzw>()) {
     if (out_.failed()) fail();
     // One pixel left as it is, for a frame that draws nothing.
-    put_image_descriptor(empty_frame_, {0, 0, 1, 1}, 0);
+    put_image_descriptor(empty_frame_, {0, 0, 1, 1}, {});
     const std::uint8_t zero = 0;
     lzw_->encode(2, &zero, &zero, 1, false, false, SIZE_MAX, empty_frame_);
 }
@@ -113,19 +83,8 @@ bool GifExport::write(const std::vector<std::uint8_t>& bytes) {
 // The screen with the global colour table, the loop, and the frames that waited for them.
 bool GifExport::write_waiting() {
     header_written_ = true;
-    const int bits = table_bits(static_cast<int>(global_.size()));
-    out_bytes_.assign({'G', 'I', 'F', '8', '9', 'a'});
-    put16(out_bytes_, width_);
-    put16(out_bytes_, height_);
-    // A global table, 8 bits of colour resolution.
-    out_bytes_.push_back(static_cast<std::uint8_t>(0xF0 | (bits - 1)));
-    out_bytes_.push_back(0);  // background
-    out_bytes_.push_back(0);  // aspect ratio
-    put_table(out_bytes_, global_, bits);
-    // NETSCAPE2.0, sub-block 1: the number of loops, 0 for ever.
-    static const std::uint8_t kLoop[] = {0x21, 0xFF, 11,  'N', 'E', 'T', 'S', 'C', 'A', 'P',
-                                         'E',  '2',  '.', '0', 3,   1,   0,   0,   0};
-    out_bytes_.insert(out_bytes_.end(), kLoop, kLoop + sizeof kLoop);
+    out_bytes_.clear();
+    put_screen(out_bytes_, width_, height_, global_);
     const bool ok = out_.write(out_bytes_.data(), out_bytes_.size()) &&
                     out_.write(waiting_.data(), waiting_.size());
     waiting_ = {};
@@ -189,10 +148,7 @@ void GifExport::code_with(const Coding& coding, const Rect& area, std::vector<st
             }
         }
     }
-    const int local_bits =
-        coding.table.empty() ? 0 : table_bits(static_cast<int>(coding.table.size()));
-    put_image_descriptor(out, area, local_bits);
-    if (local_bits > 0) put_table(out, coding.table, local_bits);
+    put_image_descriptor(out, area, coding.table);
     // Transparency packs best where what kept is a wide area, each pixel's own colour where it
     // is scattered among the changes (the same colour beside the changed pixels); a full table
     // of strings is best cleared where the picture changes, kept where it repeats. Each is
@@ -344,11 +300,8 @@ bool GifExport::put_frame(std::uint64_t delay, int transparent,
     do {
         const std::uint64_t part = std::min(delay, kMaxDelay);
         delay -= part;
-        out_bytes_.assign(
-            {0x21, 0xF9, 4, static_cast<std::uint8_t>((1 << 2) | (transparent >= 0 ? 1 : 0))});
-        put16(out_bytes_, static_cast<int>(part));
-        out_bytes_.push_back(static_cast<std::uint8_t>(transparent >= 0 ? transparent : 0));
-        out_bytes_.push_back(0);
+        out_bytes_.clear();
+        put_control(out_bytes_, static_cast<int>(part), transparent);
         out_bytes_.insert(out_bytes_.end(), bytes->begin(), bytes->end());
         if (!write(out_bytes_)) return false;
         bytes = &empty_frame_;
@@ -409,13 +362,12 @@ bool GifExport::add(const ShownFrame& frame) {
 
 bool GifExport::finish() {
     if (failure_.empty()) {
-        // A file without frames is still a GIF: the screen and the trailer.
         if (started_ && !options_.every_frame) {
             put_frame(held_delay_ + times_.last_delay(), held_transparent_, held_);
         }
         // A file without frames is still a GIF: the screen and the trailer.
         if (!header_written_) write_waiting();
-        if (failure_.empty()) write({0x3B});
+        if (failure_.empty()) write({kTrailer});
     }
     if (!out_.finish()) fail();
     return failure_.empty();
