@@ -18,33 +18,7 @@ constexpr std::size_t kFewPixels = 1 << 14;
 // The most one frame's delay can hold, in 1/100 s.
 constexpr std::uint64_t kMaxDelay = 0xFFFF;
 
-// LZW codes start one bit wider than the indices need, and indices take at least 2 bits.
-int code_size_for(int largest_index) {
-    return std::max(2, table_bits(largest_index + 1));
-}
-
-// The entries of `counts` that are used, most used first.
-std::vector<int> by_use(const std::array<std::uint32_t, 256>& counts) {
-    std::vector<int> entries;
-    for (int e = 0; e < 256; ++e) {
-        if (counts[e] > 0) entries.push_back(e);
-    }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [&](int a, int b) { return counts[a] > counts[b]; });
-    return entries;
-}
-
 }  // namespace
-
-// Each palette entry the rectangle shows is written as `index[e]` (-1: it has none), and a
-// pixel that kept as `transparent` (-1: it has none) or as its own where that is below
-// 1 << code_size; `table` is the local colour table, empty for the global one.
-struct GifExport::Coding {
-    std::array<int, 256> index;
-    int transparent = -1;
-    int code_size = 2;
-    std::vector<std::uint32_t> table;
-};
 
 void GifExport::Picture::take(const ShownFrame& frame) {
     pixels.assign(frame.pixels, frame.pixels + std::size_t(frame.width) * frame.height);
@@ -77,31 +51,18 @@ bool GifExport::fail() {
 bool GifExport::write(const std::vector<std::uint8_t>& bytes) {
     if (header_written_) return out_.write(bytes.data(), bytes.size()) || fail();
     waiting_.insert(waiting_.end(), bytes.begin(), bytes.end());
-    return global_.size() < 256 || write_waiting();
+    return !global_.full() || write_waiting();
 }
 
 // The screen with the global colour table, the loop, and the frames that waited for them.
 bool GifExport::write_waiting() {
     header_written_ = true;
     out_bytes_.clear();
-    put_screen(out_bytes_, width_, height_, global_);
+    put_screen(out_bytes_, width_, height_, global_.colours());
     const bool ok = out_.write(out_bytes_.data(), out_bytes_.size()) &&
                     out_.write(waiting_.data(), waiting_.size());
     waiting_ = {};
     return ok || fail();
-}
-
-// The global colour table holds the colours the frames show, as they first come while it has
-// room, each frame's most used first (so that a frame that uses a few needs short codes).
-void GifExport::add_global(const RgbPalette& palette,
-                           const std::array<std::uint32_t, 256>& counts) {
-    for (int e : by_use(counts)) {
-        if (global_.size() == 256) return;
-        const std::uint32_t c = colour_of(palette, e);
-        if (global_index_.emplace(c, static_cast<int>(global_.size())).second) {
-            global_.push_back(c);
-        }
-    }
 }
 
 // Frame 1 covers the screen, in the global table's indices.
@@ -109,15 +70,7 @@ void GifExport::encode_first(const ShownFrame& first) {
     std::array<std::uint32_t, 256> counts{};
     const std::size_t area = std::size_t(width_) * height_;
     for (std::size_t i = 0; i < area; ++i) ++counts[first.pixels[i]];
-    add_global(first.palette, counts);
-    Coding coding;
-    int largest = 0;
-    for (int e = 0; e < 256; ++e) {
-        const auto found = global_index_.find(colour_of(first.palette, e));
-        coding.index[e] = found == global_index_.end() ? -1 : found->second;
-        if (counts[e] > 0) largest = std::max(largest, coding.index[e]);
-    }
-    coding.code_size = code_size_for(largest);
+    const GifCoding coding = global_.first_frame(first.palette, counts);
     canvas_.take(first);
     kept_.assign(area, 0);
     encoded_.clear();
@@ -127,7 +80,8 @@ void GifExport::encode_first(const ShownFrame& first) {
 
 // The rectangle's indices under `coding`, from the image descriptor to the end of the data;
 // canvas_ holds the new picture already, kept_ which pixels kept.
-void GifExport::code_with(const Coding& coding, const Rect& area, std::vector<std::uint8_t>& out) {
+void GifExport::code_with(const GifCoding& coding, const Rect& area,
+                          std::vector<std::uint8_t>& out) {
     const std::size_t count = std::size_t(area.width) * area.height;
     first_.resize(count);
     second_.resize(count);
@@ -189,7 +143,7 @@ bool GifExport::encode(const std::uint8_t* pixels, const RgbPalette& palette) {
     const Rect area = change.area();
     if (area.empty()) return false;
 
-    std::array<std::uint32_t, 256> changed_count{}, kept_count{};
+    EntryUse use;
     kept_.resize(std::size_t(area.width) * area.height);
     std::size_t k = 0;
     for (int y = area.y; y < area.y + area.height; ++y) {
@@ -198,77 +152,12 @@ bool GifExport::encode(const std::uint8_t* pixels, const RgbPalette& palette) {
             const std::size_t i = row + x;
             const bool kept = !change.changed(i);
             kept_[k] = kept;
-            ++(kept ? kept_count : changed_count)[pixels[i]];
+            ++(kept ? use.kept : use.changed)[pixels[i]];
         }
     }
-    const bool any_kept =
-        std::any_of(kept_count.begin(), kept_count.end(), [](std::uint32_t n) { return n > 0; });
-
-    // In the global table, where it has every colour that changed pixels need. The index left
-    // for transparency is the lowest they do not use, for the shortest codes.
-    add_global(palette, changed_count);
-    Coding global;
-    bool global_ok = true;
-    std::array<bool, 256> needed{};
-    int largest = 0;
-    for (int e = 0; e < 256; ++e) {
-        const auto found = global_index_.find(colour_of(palette, e));
-        global.index[e] = found == global_index_.end() ? -1 : found->second;
-        if (changed_count[e] == 0) continue;
-        if (global.index[e] < 0) {
-            global_ok = false;
-            break;
-        }
-        needed[global.index[e]] = true;
-        largest = std::max(largest, global.index[e]);
-    }
-    if (global_ok && any_kept) {
-        const int size = static_cast<int>(global_.size());
-        for (int t = 0; t < size && global.transparent < 0; ++t) {
-            if (!needed[t]) global.transparent = t;
-        }
-        if (global.transparent < 0 && size < 256) {
-            // An entry of its own, which no colour maps to.
-            global.transparent = size;
-            global_.push_back(0);
-        }
-        if (global.transparent >= 0) {
-            largest = std::max(largest, global.transparent);
-        } else {
-            // Every index is needed: every colour is there, for the pixels that kept too.
-            for (int e = 0; e < 256; ++e) {
-                if (kept_count[e] > 0) largest = std::max(largest, global.index[e]);
-            }
-        }
-    }
-    global.code_size = code_size_for(largest);
-
-    // In a table of its own: the colours the changed pixels need, most used first, an index for
-    // transparency, and in the entries left over up to the table's size the colours the most
-    // kept pixels show, so that they may be given their own colour.
-    Coding local;
-    local.index.fill(-1);
-    std::unordered_map<std::uint32_t, int> local_index;
-    const auto add_local = [&](int e) {
-        const std::uint32_t c = colour_of(palette, e);
-        const auto [at, added] = local_index.emplace(c, static_cast<int>(local.table.size()));
-        if (added) local.table.push_back(c);
-        local.index[e] = at->second;
-    };
-    for (int e : by_use(changed_count)) add_local(e);
-    if (any_kept && local.table.size() < 256) {
-        local.transparent = static_cast<int>(local.table.size());
-        local.table.push_back(0);
-    }
-    const int local_bits = table_bits(static_cast<int>(local.table.size()));
-    for (int e : by_use(kept_count)) {
-        if (local_index.count(colour_of(palette, e)) > 0) {
-            add_local(e);
-        } else if (static_cast<int>(local.table.size()) < (1 << local_bits)) {
-            add_local(e);
-        }
-    }
-    local.code_size = std::max(2, local_bits);
+    GifCoding global;
+    const bool global_ok = global_.coding(palette, use, global);
+    const GifCoding local = local_coding(palette, use);
 
     canvas_.pixels.assign(pixels, pixels + canvas_.pixels.size());
     canvas_.palette = palette;

@@ -9,12 +9,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "changed_area.h"
 #include "flic/header.h"
 #include "frame_export.h"
+#include "gif_colours.h"
 #include "gif_delays.h"
 #include "gif_lzw.h"
 #include "output.h"
@@ -44,14 +44,10 @@ class GifExport final : public FrameSink {
         RgbPalette palette{};
         void take(const ShownFrame& frame);
     };
-    // How the pixels of one rectangle are written: the colour table and each pixel's indices.
-    struct Coding;
-
-    void add_global(const RgbPalette& palette, const std::array<std::uint32_t, 256>& counts);
     bool write_waiting();
     void encode_first(const ShownFrame& first);
     bool encode(const std::uint8_t* pixels, const RgbPalette& palette);
-    void code_with(const Coding& coding, const Rect& area, std::vector<std::uint8_t>& out);
+    void code_with(const GifCoding& coding, const Rect& area, std::vector<std::uint8_t>& out);
     bool add_every_frame(const ShownFrame& frame);
     bool add_as_browsers_play(const ShownFrame& frame);
     bool put_frame(std::uint64_t delay, int transparent, const std::vector<std::uint8_t>& image);
@@ -66,10 +62,9 @@ class GifExport final : public FrameSink {
     GifFrameTimes times_;
     bool started_ = false;
 
-    std::vector<std::uint32_t> global_;  // the global colour table so far, 0xRRGGBB
+    GlobalColours global_;
     bool header_written_ = false;
     std::vector<std::uint8_t> waiting_;  // frames written before the header is
-    std::unordered_map<std::uint32_t, int> global_index_;
 
     Picture canvas_;     // what the GIF shows once its frames so far are drawn
     Picture latest_;     // the file's picture last added
