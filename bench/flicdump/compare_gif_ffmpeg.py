@@ -182,7 +182,8 @@ def main():
     gifsicle = subprocess.run(["gifsicle", "--version"], capture_output=True,
                               text=True).stdout.splitlines()[0]
     lines = [
-        "Compared with %s and %s, %d runs each." % (version, gifsicle, args.runs),
+        "Compared with %s and %s, %d run%s each." % (version, gifsicle, args.runs,
+                                                      "" if args.runs == 1 else "s"),
         "",
         "| file | frames: file | ours | ours: bytes | gifsicle -O3 of ours | ours / gifsicle | "
         "ffmpeg: bytes | ours / ffmpeg | ours exact | ffmpeg exact | duration: file | ours | "

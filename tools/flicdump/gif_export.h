@@ -2,8 +2,9 @@
 // The frames as an animated GIF89a that loops forever, exact in colour: each frame the smallest
 // rectangle whose colours changed since the one before, drawn over it ("do not dispose"), the
 // pixels in it that kept left transparent or given their own colour, whichever packs smaller;
-// the first frame's colours as the global colour table, and a local table, of the colours the
-// rectangle needs only, where the global one lacks some.
+// in the global colour table's indices where it has the colours (GlobalColours), else in a
+// local table of the colours the rectangle needs. Timed as browsers play it (GifFrameTimes),
+// or every frame with its own delay (GifDelays).
 
 #include <array>
 #include <cstdint>
@@ -77,14 +78,14 @@ class GifExport final : public FrameSink {
     std::uint64_t held_delay_ = 0;  // of pictures like it that came after it
     std::vector<std::uint8_t> encoded_;
     int encoded_transparent_ = -1;
-    std::vector<std::uint8_t> trial_;
+    std::vector<std::uint8_t> trial_;        // the frame in the other colour table
     std::vector<std::uint8_t> empty_frame_;  // one transparent pixel
 
     std::unique_ptr<GifLzw> lzw_;
-    std::vector<std::uint8_t> first_, second_;  // each pixel's indices, for GifLzw
-    std::vector<std::uint8_t> kept_;            // whether each pixel of the rectangle kept
-    std::vector<std::uint8_t> packed_, other_packed_;
-    std::vector<std::uint8_t> out_bytes_;
+    std::vector<std::uint8_t> first_, second_;         // each pixel's indices, for GifLzw
+    std::vector<std::uint8_t> kept_;                   // whether each pixel of the rectangle kept
+    std::vector<std::uint8_t> packed_, other_packed_;  // the best packing so far, the next
+    std::vector<std::uint8_t> out_bytes_;              // blocks on their way out
     std::string failure_;
 };
 
