@@ -6,7 +6,9 @@
 
 #include <cstdlib>
 
+#include "flicdump/gif_blocks.h"
 #include "flicdump/gif_delays.h"
+#include "flicdump/gif_lzw.h"
 #include "flicdump_fixture.h"
 #include "flicwriter/animation.h"
 #ifdef TESTS_HAVE_GIFLIB
@@ -126,6 +128,61 @@ TEST(GifFrameTimes, SlowPicturesAreAllKept) {
 }
 
 #ifdef TESTS_HAVE_GIFLIB
+
+// The LZW data read back by giflib, over every code width and past a full table of strings,
+// cleared or kept: each pixel is one of the two indices it was given.
+TEST(GifLzw, GiflibReadsEveryPixelAsOneOfItsIndices) {
+    const TempDir dir;
+    flicdump::GifLzw lzw;
+    constexpr int kWidth = 300, kHeight = 200;
+    for (int code_size : {2, 3, 5, 8}) {
+        for (const char* content : {"noise", "runs", "repeats"}) {
+            for (bool choices : {false, true}) {
+                for (int way = 0; way < 4; ++way) {
+                    const bool look_ahead = way & 1, keep_full = way & 2;
+                    SCOPED_TRACE(std::to_string(code_size) + " bits, " + content +
+                                 (choices ? ", choices" : "") + (look_ahead ? ", look-ahead" : "") +
+                                 (keep_full ? ", full table kept" : ""));
+                    Random random(code_size * 7 + way);
+                    const int symbols = 1 << code_size;
+                    std::vector<std::uint8_t> first(kWidth * kHeight), second(first.size());
+                    for (std::size_t i = 0; i < first.size(); ++i) {
+                        const std::string c = content;
+                        const int v = c == "noise"  ? random.below(symbols)
+                                      : c == "runs" ? (i / (1 + i % 13)) % symbols
+                                                    : (i % 97) % symbols;
+                        first[i] = static_cast<std::uint8_t>(v);
+                        second[i] = choices && i % 3 == 0
+                                        ? static_cast<std::uint8_t>(random.below(symbols))
+                                        : first[i];
+                    }
+                    std::vector<std::uint32_t> colours;
+                    for (int e = 0; e < symbols; ++e) {
+                        colours.push_back(std::uint32_t(e) << 16 | std::uint32_t(255 - e) << 8 | 7);
+                    }
+                    std::vector<std::uint8_t> gif;
+                    flicdump::put_screen(gif, kWidth, kHeight, colours);
+                    flicdump::put_image_descriptor(gif, {0, 0, kWidth, kHeight}, {});
+                    lzw.encode(code_size, first.data(), second.data(), first.size(), look_ahead,
+                               keep_full, SIZE_MAX, gif);
+                    gif.push_back(flicdump::kTrailer);
+                    const std::filesystem::path path = dir / "lzw.gif";
+                    ASSERT_TRUE(flicwriter::save(gif, path.c_str()));
+                    const GifPlay play = play_gif(path.string());
+                    ASSERT_EQ(play.error, "");
+                    ASSERT_EQ(play.frames.size(), 1u);
+                    const auto& rgb = play.frames[0].rgb;
+                    for (std::size_t i = 0; i < first.size(); ++i) {
+                        const int got = rgb[3 * i];
+                        ASSERT_TRUE(got == first[i] || got == second[i])
+                            << "pixel " << i << ": " << got << ", not " << int(first[i]) << " or "
+                            << int(second[i]);
+                    }
+                }
+            }
+        }
+    }
+}
 
 using flicwriter::Changes;
 using flicwriter::Mix;
