@@ -1,44 +1,53 @@
 #!/usr/bin/python3
-"""GIF size and exactness side by side: `flicdump --gif` against `ffmpeg -i FILE OUT.gif`.
+"""GIF size, exactness and time side by side: `flicdump --gif` against `ffmpeg -i FILE OUT.gif`,
+and against `gifsicle -O3` run on our GIF.
 
-    bench/flicdump/compare_gif_ffmpeg.py [BUILD_DIR] [--out FILE]
+    bench/flicdump/compare_gif_ffmpeg.py [BUILD_DIR] [--out FILE] [--runs N]
 
 The files: a.fli (from ../shared/samples when present), the demo animations (BUILD_DIR/demo),
-the generated animations of the decoding benchmark (bench_flic --write-files) and the forms
-other decoders get wrong (awkward_flics). Each GIF is read back with Pillow and every frame
-compared, as a viewer shows it, with flicdump's record of frames 1..n: "exact" when the GIF
-has those frames and every pixel has the record's colour. The durations are the sums of the
-frame delays. Prints a Markdown table (or writes it to FILE), as the README's flicdump
-section shows it. Needs ffmpeg and Debian's python3-pil.
+the generated animations of the decoding benchmark (bench_flic --write-files) and the awkward
+forms (awkward_flics). Each GIF is read back with Pillow and each of its frames compared, as
+a viewer shows it, with flicdump's record of the frame the file shows: "exact" when the GIF's frames
+are the file's pictures in play order, in every pixel's colour, each shown less than 1/50 s
+after the file shows it, and the GIF lasts the file's time within 1/100 s. The durations are the sums of the delays. Our
+export and ffmpeg's are each run N times (default 5), one after the other in turn, and timed
+by wall clock: the table gives the median and the range. Prints a Markdown table (or writes
+it to FILE), as the README's flicdump section shows it. Needs ffmpeg, gifsicle and Debian's
+python3-pil.
 """
 
 import argparse
+import bisect
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 from PIL import Image
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
-def file_duration(flicdump, path):
-    """Frames 1..n in seconds, timed as the players time them (0 is one jiffy)."""
+def file_times(flicdump, path):
+    """Each of frames 1..n's start in seconds, timed as the players time them (0 is one
+    jiffy), and the end of the last."""
     info = subprocess.run([flicdump, "--info", path], capture_output=True, text=True,
                           check=True).stdout.splitlines()
     fli = any(line.startswith("type ") and "(FLI)" in line for line in info)
     speed = next(int(line.split()[1]) for line in info if line.startswith("speed "))
-    total = 0.0
+    starts, total = [], 0
     for line in info:
         words = line.split()
         if words[0] != "frame":
             continue
         own = int(words[words.index("delay") + 1])
         delay = speed if fli or own == 0 else own
-        total += (delay / 70.0 if fli else delay / 1000.0) or 1 / 70.0
-    return total
+        starts.append(total)
+        # In 1/70000 s, which holds a jiffy, a millisecond and 1/100 s exactly.
+        total += (delay * 1000 if fli else delay * 70) or 1000
+    return starts, total
 
 
 def records(flicdump, path, tmp):
@@ -59,35 +68,63 @@ def records(flicdump, path, tmp):
 
 
 def gif_frames(path):
-    """The frames as a viewer shows them, and the sum of the delays in seconds."""
+    """The frames as a viewer shows them, with their start times and the whole duration, in
+    1/70000 s."""
     im = Image.open(path)
-    frames, duration = [], 0
+    frames, starts, elapsed = [], [], 0
     for i in range(im.n_frames):
         im.seek(i)
         frames.append(im.convert("RGB").tobytes())
-        duration += im.info.get("duration", 0)
-    return frames, duration / 1000.0
+        starts.append(elapsed)
+        elapsed += im.info.get("duration", 0) * 70
+    return frames, starts, elapsed
 
 
-def exactness(frames, wanted):
-    """Whether frames 1..n are there with every colour right, and what else the GIF holds."""
+def exactness(frames, starts, duration, wanted, file_starts, file_duration):
+    """Whether the GIF's frames are the file's pictures in play order, each shown less than
+    1/50 s after the file shows it (a GIF frame past the file's end is one more), and whether
+    the GIF lasts the file's time within 1/100 s."""
     notes = []
-    wrong = sum(1 for a, b in zip(frames, wanted) if a != b)
+    wrong = late = 0
+    at = 0
+    for frame, start in zip(frames, starts):
+        if start >= file_duration:
+            continue
+        found = next((i for i in range(at, len(wanted)) if wanted[i] == frame), None)
+        if found is None:
+            wrong += 1
+            continue
+        at = found
+        if start - file_starts[found] >= 1400:
+            late += 1
     if wrong:
-        notes.append("%d of %d frames differ" % (wrong, min(len(frames), len(wanted))))
-    if len(frames) < len(wanted):
-        notes.append("%d frame%s missing" % (len(wanted) - len(frames),
-                                             "" if len(wanted) - len(frames) == 1 else "s"))
-    elif len(frames) > len(wanted):
-        notes.append("%d frame%s more" % (len(frames) - len(wanted),
-                                          "" if len(frames) - len(wanted) == 1 else "s"))
+        notes.append("%d of %d frames are no frame of the file" % (wrong, len(frames)))
+    if late:
+        notes.append("%d shown 1/50 s late or more" % late)
+    past = sum(1 for start in starts if start >= file_duration)
+    if past:
+        notes.append("%d frame%s more" % (past, "" if past == 1 else "s"))
+    if abs(duration - file_duration) > 700:
+        notes.append("lasts %+.2f s" % ((duration - file_duration) / 70000.0))
     return "yes" if not notes else "no: " + ", ".join(notes)
+
+
+def timed(command):
+    start = time.monotonic()
+    subprocess.run(command, check=True)
+    return time.monotonic() - start
+
+
+def spread(times):
+    times = sorted(times)
+    return "%.3f (%.3f-%.3f)" % (times[len(times) // 2], times[0], times[-1])
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build", nargs="?", default=os.path.join(ROOT, "build"))
     parser.add_argument("--out", help="write the table here instead of standard output")
+    parser.add_argument("--runs", type=int, default=5)
     args = parser.parse_args()
     flicdump = os.path.join(args.build, "flicdump")
     bench_flic = os.path.join(args.build, "bench", "flic", "bench_flic")
@@ -95,8 +132,9 @@ def main():
     for tool in (flicdump, bench_flic, awkward):
         if not os.access(tool, os.X_OK):
             sys.exit("compare_gif_ffmpeg: needs %s (cmake --build)" % tool)
-    if shutil.which("ffmpeg") is None:
-        sys.exit("compare_gif_ffmpeg: needs ffmpeg")
+    for tool in ("ffmpeg", "gifsicle"):
+        if shutil.which(tool) is None:
+            sys.exit("compare_gif_ffmpeg: needs %s (Debian: %s)" % (tool, tool))
 
     rows = []
     with tempfile.TemporaryDirectory() as tmp:
@@ -115,32 +153,50 @@ def main():
         for name, path in paths:
             ours_gif = os.path.join(tmp, "ours.gif")
             theirs_gif = os.path.join(tmp, "ffmpeg.gif")
-            subprocess.run([flicdump, "--gif", ours_gif, path], check=True)
-            subprocess.run(["ffmpeg", "-nostdin", "-v", "quiet", "-y", "-i", path, theirs_gif],
-                           check=True)
+            best_gif = os.path.join(tmp, "gifsicle.gif")
+            ours_times, theirs_times = [], []
+            for _ in range(args.runs):
+                ours_times.append(timed([flicdump, "--gif", ours_gif, path]))
+                theirs_times.append(timed(["ffmpeg", "-nostdin", "-v", "quiet", "-y", "-i", path,
+                                           theirs_gif]))
+            subprocess.run(["gifsicle", "-O3", ours_gif, "-o", best_gif], check=True)
             wanted = records(flicdump, path, tmp)
-            ours, ours_time = gif_frames(ours_gif)
-            theirs, theirs_time = gif_frames(theirs_gif)
-            row = (name, len(wanted), os.path.getsize(ours_gif), os.path.getsize(theirs_gif),
-                   exactness(ours, wanted), exactness(theirs, wanted),
-                   file_duration(flicdump, path), ours_time, theirs_time)
+            file_starts, file_duration = file_times(flicdump, path)
+            ours, ours_starts, ours_time = gif_frames(ours_gif)
+            theirs, theirs_starts, theirs_time = gif_frames(theirs_gif)
+            best = gif_frames(best_gif)
+            row = (name, len(wanted), len(ours), os.path.getsize(ours_gif),
+                   os.path.getsize(best_gif), os.path.getsize(theirs_gif),
+                   exactness(ours, ours_starts, ours_time, wanted, file_starts, file_duration),
+                   exactness(*best, wanted, file_starts, file_duration),
+                   exactness(theirs, theirs_starts, theirs_time, wanted, file_starts,
+                             file_duration),
+                   file_duration, ours_time, theirs_time, spread(ours_times),
+                   spread(theirs_times))
             rows.append(row)
-            print("%-28s ours %9d  ffmpeg %9d  %s / %s" % (name, row[2], row[3], row[4], row[5]),
-                  file=sys.stderr)
+            print("%-28s ours %9d  gifsicle %9d  ffmpeg %9d  %s / %s / %s" % (
+                name, row[3], row[4], row[5], row[6], row[7], row[8]), file=sys.stderr)
 
     version = subprocess.run(["ffmpeg", "-version"], capture_output=True,
                              text=True).stdout.splitlines()[0].split(" Copyright")[0]
+    gifsicle = subprocess.run(["gifsicle", "--version"], capture_output=True,
+                              text=True).stdout.splitlines()[0]
     lines = [
-        "Compared with %s." % version,
+        "Compared with %s and %s, %d run%s each." % (version, gifsicle, args.runs,
+                                                      "" if args.runs == 1 else "s"),
         "",
-        "| file | frames | ours: bytes | ffmpeg: bytes | ours / ffmpeg | ours exact | "
-        "ffmpeg exact | duration: file | ours | ffmpeg |",
-        "|---|---:|---:|---:|---:|---|---|---:|---:|---:|",
+        "| file | frames: file | ours | ours: bytes | gifsicle -O3 of ours | ours / gifsicle | "
+        "ffmpeg: bytes | ours / ffmpeg | ours exact | ffmpeg exact | duration: file | ours | "
+        "ffmpeg | time: ours, s | ffmpeg, s |",
+        "|---|---:|---:|---:|---:|---:|---:|---:|---|---|---:|---:|---:|---:|---:|",
     ]
-    for name, frames, ours, theirs, ours_ok, theirs_ok, want, ours_t, theirs_t in rows:
-        lines.append("| %s | %d | %d | %d | %.2f | %s | %s | %.2f s | %.2f s | %.2f s |" % (
-            name, frames, ours, theirs, ours / theirs, ours_ok, theirs_ok, want, ours_t,
-            theirs_t))
+    for (name, frames, gif_frames_, ours, best, theirs, ours_ok, best_ok, theirs_ok, want,
+         ours_t, theirs_t, ours_s, theirs_s) in rows:
+        lines.append("| %s | %d | %d | %d | %d | %.3f | %d | %.2f | %s | %s | %.2f s | %.2f s | "
+                     "%.2f s | %s | %s |" % (
+                         name, frames, gif_frames_, ours, best, ours / best, theirs,
+                         ours / theirs, ours_ok, theirs_ok, want / 70000.0, ours_t / 70000.0,
+                         theirs_t / 70000.0, ours_s, theirs_s))
     table = "\n".join(lines) + "\n"
     if args.out:
         with open(args.out, "w") as f:

@@ -1,6 +1,6 @@
 // flicdump --gif and --png: every exported frame read back (with Pillow) must be flicdump's own
-// record of that frame, index for index and colour for colour, and the GIF must keep the
-// file's time.
+// record of that frame, colour for colour (and for the PNGs index for index), and the GIF must
+// keep the file's time.
 
 #include <gtest/gtest.h>
 
@@ -23,75 +23,46 @@ namespace {
 using flicwriter::Changes;
 using flicwriter::Mix;
 
-// Reads a GIF block by block. Each image is decoded by Pillow on its own (a one-image GIF of
-// its rectangle and its colour table) and drawn over the frame before as the GIF says ("do not
-// dispose", transparent pixels left out). Writes, per frame, the colour table in force (768
-// bytes) and the whole picture's indices: flicdump's record format. Pillow's own picture of
-// each frame, as a viewer shows it, goes to the RGB file; the rest to the meta file.
+// Reads a GIF block by block for its loop count, disposals and delays (to the meta file), and
+// writes Pillow's picture of each frame, as a viewer shows it, to the RGB file.
 const char kGifScript[] = R"(
-import io, sys
+import sys
 from PIL import Image
 
 def sub_blocks(data, at):
-    start = at
+    body = b''
     while data[at]:
+        body += data[at + 1:at + 1 + data[at]]
         at += data[at] + 1
-    return data[start:at + 1], at + 1
-
-def joined(raw):
-    out, at = b'', 0
-    while raw[at]:
-        out += raw[at + 1:at + 1 + raw[at]]
-        at += raw[at] + 1
-    return out
+    return body, at + 1
 
 def u16(data, at):
     return int.from_bytes(data[at:at + 2], 'little')
 
 gif = open(sys.argv[1], 'rb').read()
-frames, rgb, meta = (open(p, 'wb') for p in sys.argv[2:5])
-width, height, packed = u16(gif, 6), u16(gif, 8), gif[10]
-at, global_table = 13, b''
+rgb, meta = (open(p, 'wb') for p in sys.argv[2:4])
+packed, at = gif[10], 13
 if packed & 0x80:
-    size = 3 << ((packed & 7) + 1)
-    global_table, at = gif[at:at + size], at + size
-canvas = bytearray(width * height)
+    at += 3 << ((packed & 7) + 1)
 loop, control, delays, disposals = None, None, [], set()
 while gif[at] != 0x3B:
     kind, at = gif[at], at + 1
     if kind == 0x21:
         label = gif[at]
-        raw, at = sub_blocks(gif, at + 1)
-        body = joined(raw)
+        body, at = sub_blocks(gif, at + 1)
         if label == 0xF9:
             control = body
         elif label == 0xFF and body[:11] == b'NETSCAPE2.0':
             loop = u16(body, 12)
         continue
     assert kind == 0x2C, kind
-    x, y, w, h, flags = u16(gif, at), u16(gif, at + 2), u16(gif, at + 4), u16(gif, at + 6), gif[at + 8]
+    flags = gif[at + 8]
     at += 9
-    table = global_table
     if flags & 0x80:
-        size = 3 << ((flags & 7) + 1)
-        table, at = gif[at:at + size], at + size
-    code_size = gif[at]
-    data, at = sub_blocks(gif, at + 1)
-    bits = (len(table) // 3).bit_length() - 2
-    single = (b'GIF89a' + w.to_bytes(2, 'little') + h.to_bytes(2, 'little') +
-              bytes([0xF0 | bits, 0, 0]) + table + b'\x2c\0\0\0\0' + w.to_bytes(2, 'little') +
-              h.to_bytes(2, 'little') + b'\0' + bytes([code_size]) + data + b';')
-    indices = Image.open(io.BytesIO(single)).tobytes()
-    transparent = control[3] if control[0] & 1 else None
+        at += 3 << ((flags & 7) + 1)
+    _, at = sub_blocks(gif, at + 1)
     disposals.add((control[0] >> 2) & 7)
     delays.append(u16(control, 1))
-    for j in range(h):
-        for i in range(w):
-            v = indices[j * w + i]
-            if v != transparent:
-                canvas[(y + j) * width + x + i] = v
-    frames.write(table.ljust(768, b'\0')[:768])
-    frames.write(canvas)
     control = None
 im = Image.open(sys.argv[1])
 for i in range(im.n_frames):
@@ -119,8 +90,7 @@ with open(sys.argv[2], 'wb') as out, open(sys.argv[3], 'w') as meta:
 )";
 
 struct GifRead {
-    std::vector<std::uint8_t> frames;  // as records
-    std::vector<std::uint8_t> rgb;
+    std::vector<std::uint8_t> rgb;  // each frame's picture
     std::string meta;
 };
 
@@ -141,10 +111,9 @@ class Export : public Flicdump {
     }
     GifRead read_gif(const std::string& name) {
         const std::string command = "/usr/bin/python3 " + path("gif.py") + " " + path(name) + " " +
-                                    path("gif.frames") + " " + path("gif.rgb") + " " +
-                                    path("gif.meta");
+                                    path("gif.rgb") + " " + path("gif.meta");
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
-        return {bytes("gif.frames"), bytes("gif.rgb"), text(dir_ / "gif.meta")};
+        return {bytes("gif.rgb"), text(dir_ / "gif.meta")};
     }
     // The PNGs' palettes and indices, as records; their names and forms in `meta`.
     std::vector<std::uint8_t> read_pngs(const std::string& directory, std::string& meta) {
@@ -164,6 +133,19 @@ std::vector<std::uint8_t> colours(const std::vector<std::uint8_t>& records, std:
             const std::uint8_t* entry = &records[at + 3 * records[at + 768 + i]];
             out.insert(out.end(), entry, entry + 3);
         }
+    }
+    return out;
+}
+
+// The pictures with each run of equal ones as one.
+std::vector<std::uint8_t> changes_only(const std::vector<std::uint8_t>& pictures,
+                                       std::size_t size) {
+    std::vector<std::uint8_t> out;
+    for (std::size_t at = 0; at + size <= pictures.size(); at += size) {
+        if (out.size() >= size && std::equal(out.end() - size, out.end(), pictures.begin() + at)) {
+            continue;
+        }
+        out.insert(out.end(), pictures.begin() + at, pictures.begin() + at + size);
     }
     return out;
 }
@@ -280,14 +262,20 @@ TEST_F(Export, GifAndPngFramesAreTheRecordsExactly) {
         const std::size_t area = std::size_t(c.file.width) * c.file.height;
         ASSERT_EQ(records.size(), c.frames * (768 + area));
 
-        const Result r = run("--gif " + path("out.gif") + " --png " + path("png") + " " + file);
+        // Every frame, and as browsers play it: these files are slow enough for every picture,
+        // a frame that shows what the one before showed adding its time to that one's.
+        Result r = run("--gif-every-frame --gif " + path("every.gif") + " " + file);
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.err, "");
-        const GifRead gif = read_gif("out.gif");
-        EXPECT_EQ(difference(gif.frames, records, area), "");
+        GifRead gif = read_gif("every.gif");
         EXPECT_TRUE(gif.rgb == colours(records, area)) << "the colours Pillow shows";
         EXPECT_EQ(gif.meta.substr(0, gif.meta.find(" delays")),
                   "GIF89a loop 0 disposals 1 frames " + std::to_string(c.frames));
+        r = run("--gif " + path("out.gif") + " --png " + path("png") + " " + file);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        gif = read_gif("out.gif");
+        EXPECT_TRUE(gif.rgb == changes_only(colours(records, area), 3 * area))
+            << "the colours Pillow shows";
         std::string names;
         EXPECT_EQ(difference(read_pngs("png", names), records, area), "");
         EXPECT_EQ(names, png_names(c.frames));
@@ -323,8 +311,8 @@ std::vector<std::uint64_t> file_times(const Timing& t) {
     return out;
 }
 
-// After every frame the GIF's running total (in 1/100 s, 700 units) stays within 1/100 s of
-// the file's; so does the whole.
+// With every frame, after every frame the GIF's running total (in 1/100 s, 700 units) stays
+// within 1/100 s of the file's; so does the whole.
 TEST_F(Export, GifDelaysKeepTheFilesTime) {
     const std::vector<std::uint16_t> plain(40, 0);
     std::vector<std::uint16_t> own = plain;
@@ -353,7 +341,8 @@ TEST_F(Export, GifDelaysKeepTheFilesTime) {
             Mix{t.type, t.type == flicwriter::kFli ? Changes::delta_fli : Changes::delta_flc,
                 flicwriter::kColor64, true},
             t.speed);
-        ASSERT_EQ(run("--gif " + path("t.gif") + " " + put(file, "t.flc")).status, 0);
+        ASSERT_EQ(run("--gif-every-frame --gif " + path("t.gif") + " " + put(file, "t.flc")).status,
+                  0);
         const std::vector<long> gif = delays(read_gif("t.gif").meta);
         const std::vector<std::uint64_t> times = file_times(t);
         ASSERT_EQ(gif.size(), times.size());
@@ -403,7 +392,7 @@ TEST_F(Flicdump, HelpSaysWhichExportsThisBuildHas) {
 
 // The rounding itself, over long plays: within half of 1/100 s after every frame.
 TEST(GifDelays, RoundOnTheRunningTotal) {
-    using Unit = flicdump::GifDelays::Unit;
+    using Unit = flicdump::FileUnit;
     struct Run {
         Unit unit;
         std::uint32_t delay;  // 0..: the same for every frame; kVarying: 0, 1, 2, ... 99
@@ -443,12 +432,13 @@ TEST_F(Export, ADamagedFileExportsTheFramesBeforeTheDamage) {
     file.frames_field = 5;  // frame 4 is the ring frame, and there is no frame 5
     file.ring->chunks.clear();
     const std::string name = put(file, "a.flc");
-    const Result r = run("--gif " + path("out.gif") + " --png " + path("png") + " " + name);
+    const Result r =
+        run("--gif-every-frame --gif " + path("out.gif") + " --png " + path("png") + " " + name);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "flicdump: " + (dir_ / "a.flc").string() + ": frame 5: file too short\n");
     ASSERT_EQ(run("--frames 4 " + name + " " + path("records")).status, 0);
     const auto records = bytes("records");
-    EXPECT_EQ(difference(read_gif("out.gif").frames, records, 20), "");
+    EXPECT_TRUE(read_gif("out.gif").rgb == colours(records, 20));
     std::string names;
     EXPECT_EQ(difference(read_pngs("png", names), records, 20), "");
     EXPECT_EQ(names, png_names(4));

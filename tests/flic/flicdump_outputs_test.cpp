@@ -158,8 +158,9 @@ TEST_F(Outputs, TwoOutputsToOnePlaceAreAUsageError) {
 // Whatever else was asked, every output gets the frames before the damage.
 TEST_F(Outputs, EachOutputGetsTheFramesBeforeTheDamage) {
     const std::string file = put(cut_after_four(), "cut.flc");
-    const Result r = run("--info --gif " + path("g.gif") + " --png " + path("d") + " " + file +
-                         " " + path("recs"));
+    // Every frame in the GIF, so that its frames can be counted.
+    const Result r = run("--info --gif-every-frame --gif " + path("g.gif") + " --png " + path("d") +
+                         " " + file + " " + path("recs"));
     EXPECT_EQ(r.status, 1);
     const std::string cut = (dir_ / "cut.flc").string();
     EXPECT_EQ(r.err, "flicdump: " + cut + ": file too short\nflicdump: " + cut +
@@ -174,8 +175,8 @@ TEST_F(Outputs, EachOutputGetsTheFramesBeforeTheDamage) {
 // n, which take their frames and no more.
 TEST_F(Outputs, RecordsPastTheLastFrameLeaveTheExportsAtTheFilesFrames) {
     const std::string file = put(animation(3), "a.flc");
-    const Result r = run("--frames 8 --gif " + path("g.gif") + " --png " + path("d") + " " + file +
-                         " " + path("recs"));
+    const Result r = run("--frames 8 --gif-every-frame --gif " + path("g.gif") + " --png " +
+                         path("d") + " " + file + " " + path("recs"));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(bytes("recs").size(), 8 * kRecord);
     EXPECT_EQ(gif_frames("g.gif"), 3);
@@ -190,8 +191,8 @@ TEST_F(Outputs, RecordsPastTheLastFrameLeaveTheExportsAtTheFilesFrames) {
 TEST_F(Outputs, OneOutputFailingLeavesTheOthersComplete) {
     const std::string file = put(animation(8), "a.flc");
     fs::create_directories(dir_ / "d" / "0005.png");
-    const Result png =
-        run("--gif " + path("g.gif") + " --png " + path("d") + " " + file + " " + path("recs"));
+    const Result png = run("--gif-every-frame --gif " + path("g.gif") + " --png " + path("d") +
+                           " " + file + " " + path("recs"));
     EXPECT_EQ(png.status, 1);
     EXPECT_EQ(png.err, "flicdump: " + (dir_ / "d/0005.png").string() + ": Is a directory; " +
                            (dir_ / "d").string() + " holds frames 1 to 4 of 8\n");

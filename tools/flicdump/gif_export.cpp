@@ -1,107 +1,44 @@
 #include "gif_export.h"
 
-#include <gif_lib.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 
 #include "changed_area.h"
+#include "gif_blocks.h"
 
 namespace flicdump {
 
 namespace {
 
+// A rectangle of at most this many pixels is packed in more ways, to keep the smallest.
+constexpr std::size_t kFewPixels = 1 << 14;
+
 // The most one frame's delay can hold, in 1/100 s.
 constexpr std::uint64_t kMaxDelay = 0xFFFF;
 
-// A colour table in giflib's form; owns it.
-struct ColorMap {
-    explicit ColorMap(const RgbPalette& palette) {
-        std::array<GifColorType, 256> colors;
-        for (int e = 0; e < 256; ++e) {
-            colors[e] = {palette[3 * e], palette[3 * e + 1], palette[3 * e + 2]};
-        }
-        map = GifMakeMapObject(256, colors.data());
-    }
-    ~ColorMap() { GifFreeMapObject(map); }
-    ColorMap(const ColorMap&) = delete;
-    ColorMap& operator=(const ColorMap&) = delete;
-
-    ColorMapObject* map;
-};
-
-// An index that no changed pixel of the rectangle uses, or NO_TRANSPARENT_COLOR.
-int free_index(const FrameChange& change, const ShownFrame& frame, const Rect& area) {
-    std::array<bool, 256> used{};
-    for (int y = area.y; y < area.y + area.height; ++y) {
-        const std::size_t row = std::size_t(y) * frame.width;
-        for (int x = area.x; x < area.x + area.width; ++x) {
-            if (change.changed(row + x)) used[frame.pixels[row + x]] = true;
-        }
-    }
-    const auto unused = std::find(used.begin(), used.end(), false);
-    return unused == used.end() ? NO_TRANSPARENT_COLOR : static_cast<int>(unused - used.begin());
-}
-
-// How many bytes giflib packs `pixels` (the rectangle's, row by row) into, at the export's code
-// size (8 bits): a GIF of them written to nowhere and counted. SIZE_MAX when that fails.
-std::size_t packed_size(std::vector<std::uint8_t>& pixels, const Rect& area) {
-    std::size_t count = 0;
-    const auto counter = [](GifFileType* gif, const GifByteType*, int length) {
-        *static_cast<std::size_t*>(gif->UserData) += static_cast<std::size_t>(length);
-        return length;
-    };
-    int error = 0;
-    GifFileType* gif = EGifOpen(&count, counter, &error);
-    if (gif == nullptr) return SIZE_MAX;
-    const ColorMap map(RgbPalette{});
-    bool ok = map.map != nullptr &&
-              EGifPutScreenDesc(gif, area.width, area.height, 8, 0, map.map) == GIF_OK &&
-              EGifPutImageDesc(gif, 0, 0, area.width, area.height, false, nullptr) == GIF_OK;
-    for (int y = 0; ok && y < area.height; ++y) {
-        ok = EGifPutLine(gif, pixels.data() + std::size_t(y) * area.width, area.width) == GIF_OK;
-    }
-    ok = EGifCloseFile(gif, &error) == GIF_OK && ok;
-    return ok ? count : SIZE_MAX;
-}
-
-// giflib 5.2 keeps a copy of each image's local colour table and neither frees it at the next
-// image nor at the close: it is dropped before each image and at the end.
-void drop_local_table(GifFileType* gif) {
-    if (gif->Image.ColorMap != nullptr) {
-        GifFreeMapObject(gif->Image.ColorMap);
-        gif->Image.ColorMap = nullptr;
-    }
-}
-
-int put_image_desc(GifFileType* gif, int x, int y, int width, int height,
-                   const ColorMapObject* local) {
-    drop_local_table(gif);
-    return EGifPutImageDesc(gif, x, y, width, height, false, local);
-}
-
 }  // namespace
 
-GifExport::GifExport(const std::string& path, const flic::Header& header, const FileId& input)
+void GifExport::Picture::take(const ShownFrame& frame) {
+    pixels.assign(frame.pixels, frame.pixels + std::size_t(frame.width) * frame.height);
+    palette = frame.palette;
+}
+
+GifExport::GifExport(const std::string& path, const flic::Header& header, const FileId& input,
+                     GifOptions options)
     : path_(path),
       out_(path, input),
       width_(header.width),
       height_(header.height),
-      delays_(header.is_flc() ? GifDelays::Unit::millisecond : GifDelays::Unit::jiffy) {
-    int error = 0;
-    gif_ = EGifOpen(this, write_bytes, &error);
-    if (gif_ == nullptr) fail_gif(error);
-}
-
-GifExport::~GifExport() {
-    if (gif_ != nullptr) EGifCloseFile(gif_, nullptr);
-}
-
-int GifExport::write_bytes(GifFileType* gif, const std::uint8_t* bytes, int length) {
-    auto* self = static_cast<GifExport*>(gif->UserData);
-    return self->out_.write(bytes, static_cast<std::size_t>(length)) ? length : 0;
+      options_(options),
+      unit_(header.is_flc() ? FileUnit::millisecond : FileUnit::jiffy),
+      delays_(unit_),
+      times_(unit_),
+      lzw_(std::make_unique<GifLzw>()) {
+    // One pixel left as it is, for a frame that draws nothing.
+    put_image_descriptor(empty_frame_, {0, 0, 1, 1}, {});
+    const std::uint8_t zero = 0;
+    lzw_->encode(2, &zero, &zero, 1, false, false, SIZE_MAX, empty_frame_);
 }
 
 bool GifExport::fail() {
@@ -109,125 +46,201 @@ bool GifExport::fail() {
     return false;
 }
 
-bool GifExport::fail_gif(int error) {
-    // A write giflib reports as failed has its reason in the output.
-    if (out_.failed()) return fail();
-    if (failure_.empty()) failure_ = out_.name() + ": " + GifErrorString(error);
-    return false;
+// Until the global colour table is whole (256 colours, or the end), the frames wait in
+// memory, since the screen descriptor that holds the table comes before them.
+bool GifExport::write(const std::vector<std::uint8_t>& bytes) {
+    if (header_written_) return out_.write(bytes.data(), bytes.size()) || fail();
+    waiting_.insert(waiting_.end(), bytes.begin(), bytes.end());
+    return !global_.full() || write_waiting();
 }
 
-// The screen, with the first frame's palette as the global colour table, and the loop.
-bool GifExport::start(const RgbPalette& palette) {
-    started_ = true;
-    global_ = palette;
-    previous_palette_ = palette;
-    previous_.assign(std::size_t(width_) * height_, 0);
-    const ColorMap global(palette);
-    if (global.map == nullptr) return fail_gif(E_GIF_ERR_NOT_ENOUGH_MEM);
-    EGifSetGifVersion(gif_, true);
-    if (EGifPutScreenDesc(gif_, width_, height_, 8, 0, global.map) == GIF_ERROR) {
-        return fail_gif(gif_->Error);
+// The screen with the global colour table, the loop, and the frames that waited for them.
+bool GifExport::write_waiting() {
+    header_written_ = true;
+    out_bytes_.clear();
+    put_screen(out_bytes_, width_, height_, global_.colours());
+    const bool ok = out_.write(out_bytes_.data(), out_bytes_.size()) &&
+                    out_.write(waiting_.data(), waiting_.size());
+    waiting_ = {};
+    return ok || fail();
+}
+
+// Frame 1 covers the screen, in the global table's indices.
+void GifExport::encode_first(const ShownFrame& first) {
+    std::array<std::uint32_t, 256> counts{};
+    const std::size_t area = std::size_t(width_) * height_;
+    for (std::size_t i = 0; i < area; ++i) ++counts[first.pixels[i]];
+    const GifCoding coding = global_.first_frame(first.palette, counts);
+    canvas_.take(first);
+    kept_.assign(area, 0);
+    encoded_.clear();
+    code_with(coding, {0, 0, width_, height_}, encoded_);
+    encoded_transparent_ = -1;
+}
+
+// The rectangle's indices under `coding`, from the image descriptor to the end of the data;
+// canvas_ holds the new picture already, kept_ which pixels kept.
+void GifExport::code_with(const GifCoding& coding, const Rect& area,
+                          std::vector<std::uint8_t>& out) {
+    const std::size_t count = std::size_t(area.width) * area.height;
+    first_.resize(count);
+    second_.resize(count);
+    const int limit = 1 << coding.code_size;
+    std::size_t k = 0;
+    for (int y = 0; y < area.height; ++y) {
+        const std::uint8_t* row = canvas_.pixels.data() + std::size_t(area.y + y) * width_ + area.x;
+        for (int x = 0; x < area.width; ++x, ++k) {
+            const int own = coding.index[row[x]];
+            if (!kept_[k]) {
+                first_[k] = second_[k] = static_cast<std::uint8_t>(own);
+            } else if (coding.transparent < 0) {
+                first_[k] = second_[k] = static_cast<std::uint8_t>(own);
+            } else {
+                first_[k] = static_cast<std::uint8_t>(coding.transparent);
+                second_[k] =
+                    static_cast<std::uint8_t>(own >= 0 && own < limit ? own : coding.transparent);
+            }
+        }
     }
-    // NETSCAPE2.0, sub-block 1: the number of loops, 0 for ever.
-    static const char kApplication[] = "NETSCAPE2.0";
-    static const std::uint8_t kLoopForever[] = {1, 0, 0};
-    if (EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
-        EGifPutExtensionBlock(gif_, 11, kApplication) == GIF_ERROR ||
-        EGifPutExtensionBlock(gif_, sizeof kLoopForever, kLoopForever) == GIF_ERROR ||
-        EGifPutExtensionTrailer(gif_) == GIF_ERROR) {
-        return fail_gif(gif_->Error);
+    put_image_descriptor(out, area, coding.table);
+    // Transparency packs best where what kept is a wide area, each pixel's own colour where it
+    // is scattered among the changes (the same colour beside the changed pixels); a full table
+    // of strings is best cleared where the picture changes, kept where it repeats. Each is
+    // tried where it can make a difference, and the smallest kept.
+    packed_.clear();
+    const bool filled = lzw_->encode(coding.code_size, first_.data(), second_.data(), count, true,
+                                     false, SIZE_MAX, packed_);
+    bool own_first = false;
+    const auto try_variant = [&](bool own, bool look_ahead, bool keep_full) {
+        other_packed_.clear();
+        lzw_->encode(coding.code_size, own ? second_.data() : first_.data(),
+                     own ? first_.data() : second_.data(), count, look_ahead, keep_full,
+                     packed_.size(), other_packed_);
+        if (other_packed_.size() >= packed_.size()) return false;
+        std::swap(packed_, other_packed_);
+        return true;
+    };
+    if (first_ != second_) {
+        own_first = try_variant(true, true, false);
+        // Small rectangles cost little to try without looking ahead.
+        if (count <= kFewPixels) {
+            try_variant(false, false, false);
+            try_variant(true, false, false);
+        }
+    }
+    // Keeping a full table pays where the picture repeats, which its packing shows: a picture
+    // that packs to more than half its indices' bits is left to clear its table.
+    if (filled && packed_.size() * 16 < count * coding.code_size) {
+        try_variant(own_first, true, true);
+    }
+    out.insert(out.end(), packed_.begin(), packed_.end());
+}
+
+// The picture drawn over canvas_ into encoded_; false when it shows what the canvas shows.
+bool GifExport::encode(const std::uint8_t* pixels, const RgbPalette& palette) {
+    const FrameChange change(canvas_.pixels.data(), canvas_.palette, pixels, palette, width_,
+                             height_);
+    const Rect area = change.area();
+    if (area.empty()) return false;
+
+    EntryUse use;
+    kept_.resize(std::size_t(area.width) * area.height);
+    std::size_t k = 0;
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        const std::size_t row = std::size_t(y) * width_;
+        for (int x = area.x; x < area.x + area.width; ++x, ++k) {
+            const std::size_t i = row + x;
+            const bool kept = !change.changed(i);
+            kept_[k] = kept;
+            ++(kept ? use.kept : use.changed)[pixels[i]];
+        }
+    }
+    GifCoding global;
+    const bool global_ok = global_.coding(palette, use, global);
+    const GifCoding local = local_coding(palette, use);
+
+    canvas_.pixels.assign(pixels, pixels + canvas_.pixels.size());
+    canvas_.palette = palette;
+    encoded_.clear();
+    if (!global_ok) {
+        code_with(local, area, encoded_);
+        encoded_transparent_ = local.transparent;
+        return true;
+    }
+    code_with(global, area, encoded_);
+    encoded_transparent_ = global.transparent;
+    if (local.code_size < global.code_size) {
+        // Shorter codes may pay for the table.
+        trial_.clear();
+        code_with(local, area, trial_);
+        if (trial_.size() < encoded_.size()) {
+            std::swap(trial_, encoded_);
+            encoded_transparent_ = local.transparent;
+        }
     }
     return true;
 }
 
-bool GifExport::put_control(std::uint16_t delay, int transparent) {
-    GraphicsControlBlock control{};
-    control.DisposalMode = DISPOSE_DO_NOT;
-    control.UserInputFlag = false;
-    control.DelayTime = delay;
-    control.TransparentColor = transparent;
-    std::uint8_t bytes[4];
-    const std::size_t size = EGifGCBToExtension(&control, bytes);
-    if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(size), bytes) ==
-        GIF_ERROR) {
-        return fail_gif(gif_->Error);
-    }
-    return true;
-}
-
-// A frame that changes no pixel still takes its time: one transparent pixel, with the colour
-// table of the frame it stands for, so that every frame of the GIF holds the file's palette.
-bool GifExport::put_unchanged(std::uint64_t delay) {
-    const bool local = previous_palette_ != global_;
-    const ColorMap map(previous_palette_);
-    if (local && map.map == nullptr) return fail_gif(E_GIF_ERR_NOT_ENOUGH_MEM);
+// The graphic control block and the image; a delay longer than one frame holds goes on in
+// frames that draw nothing.
+bool GifExport::put_frame(std::uint64_t delay, int transparent,
+                          const std::vector<std::uint8_t>& image) {
+    const std::vector<std::uint8_t>* bytes = &image;
     do {
         const std::uint64_t part = std::min(delay, kMaxDelay);
         delay -= part;
-        std::uint8_t pixel = 0;
-        if (!put_control(static_cast<std::uint16_t>(part), pixel)) return false;
-        if (put_image_desc(gif_, 0, 0, 1, 1, local ? map.map : nullptr) == GIF_ERROR ||
-            EGifPutLine(gif_, &pixel, 1) == GIF_ERROR) {
-            return fail_gif(gif_->Error);
-        }
+        out_bytes_.clear();
+        put_control(out_bytes_, static_cast<int>(part), transparent);
+        out_bytes_.insert(out_bytes_.end(), bytes->begin(), bytes->end());
+        if (!write(out_bytes_)) return false;
+        bytes = &empty_frame_;
+        transparent = 0;
     } while (delay > 0);
     return true;
 }
 
-bool GifExport::put_image(const ShownFrame& frame, std::uint64_t delay) {
-    const FrameChange change(previous_.data(), previous_palette_, frame.pixels, frame.palette,
-                             width_, height_);
-    const Rect area = frame.number == 1 ? Rect{0, 0, width_, height_} : change.area();
-    if (area.empty()) {
-        previous_palette_ = frame.palette;
-        return put_unchanged(delay);
+bool GifExport::add_every_frame(const ShownFrame& frame) {
+    const std::uint64_t delay = delays_.next(frame.delay);
+    if (frame.number == 1) {
+        encode_first(frame);
+        return put_frame(delay, encoded_transparent_, encoded_);
     }
+    if (!encode(frame.pixels, frame.palette)) return put_frame(delay, 0, empty_frame_);
+    return put_frame(delay, encoded_transparent_, encoded_);
+}
 
-    // The rectangle as it is, and with the pixels that stay as they were left out (made
-    // transparent) where an index is free for that: one that no changed pixel uses. Holes pack
-    // better where a little changed in a large rectangle, worse where the changes are scattered
-    // among pixels that kept, so of the two the smaller is written.
-    const int free = frame.number == 1 ? NO_TRANSPARENT_COLOR : free_index(change, frame, area);
-    whole_.resize(std::size_t(area.width) * area.height);
-    for (int y = 0; y < area.height; ++y) {
-        std::copy_n(frame.pixels + std::size_t(area.y + y) * width_ + area.x, area.width,
-                    whole_.begin() + std::size_t(y) * area.width);
+bool GifExport::add_as_browsers_play(const ShownFrame& frame) {
+    if (frame.number == 1) {
+        times_.add(true, frame.delay);
+        encode_first(frame);
+        std::swap(held_, encoded_);
+        held_transparent_ = encoded_transparent_;
+        latest_.take(frame);
+        return true;
     }
-    bool holes = false;
-    if (free != NO_TRANSPARENT_COLOR) {
-        holes_ = whole_;
-        for (int y = 0; y < area.height; ++y) {
-            const std::size_t row = std::size_t(area.y + y) * width_ + area.x;
-            for (int x = 0; x < area.width; ++x) {
-                if (!change.changed(row + x)) {
-                    holes_[std::size_t(y) * area.width + x] = static_cast<std::uint8_t>(free);
-                }
-            }
+    const bool new_picture = !FrameChange(latest_.pixels.data(), latest_.palette, frame.pixels,
+                                          frame.palette, width_, height_)
+                                  .area()
+                                  .empty();
+    if (new_picture) latest_.take(frame);
+    times_.add(new_picture, frame.delay);
+    for (;;) {
+        std::uint64_t delay = 0;
+        const GifFrameTimes::Action action = times_.poll(delay);
+        if (action == GifFrameTimes::Action::none) return true;
+        if (action == GifFrameTimes::Action::keep_latest) {
+            candidate_.take(frame);
+            continue;
         }
-        holes = packed_size(holes_, area) < packed_size(whole_, area);
+        // The held frame ends where the candidate starts, unless the candidate shows what it
+        // shows (a picture that came back), which then goes on.
+        held_delay_ += delay;
+        if (!encode(candidate_.pixels.data(), candidate_.palette)) continue;
+        if (!put_frame(held_delay_, held_transparent_, held_)) return false;
+        std::swap(held_, encoded_);
+        held_transparent_ = encoded_transparent_;
+        held_delay_ = 0;
     }
-    std::vector<std::uint8_t>& pixels = holes ? holes_ : whole_;
-
-    const std::uint64_t first = std::min(delay, kMaxDelay);
-    if (!put_control(static_cast<std::uint16_t>(first), holes ? free : NO_TRANSPARENT_COLOR)) {
-        return false;
-    }
-    const bool local = frame.palette != global_;
-    const ColorMap map(frame.palette);
-    if (local && map.map == nullptr) return fail_gif(E_GIF_ERR_NOT_ENOUGH_MEM);
-    if (put_image_desc(gif_, area.x, area.y, area.width, area.height, local ? map.map : nullptr) ==
-        GIF_ERROR) {
-        return fail_gif(gif_->Error);
-    }
-    for (int y = 0; y < area.height; ++y) {
-        if (EGifPutLine(gif_, pixels.data() + std::size_t(y) * area.width, area.width) ==
-            GIF_ERROR) {
-            return fail_gif(gif_->Error);
-        }
-    }
-    std::copy_n(frame.pixels, previous_.size(), previous_.begin());
-    previous_palette_ = frame.palette;
-    return delay == first || put_unchanged(delay - first);
 }
 
 bool GifExport::begin(flic::Source&, const flic::Header* header) {
@@ -240,20 +253,20 @@ bool GifExport::begin(flic::Source&, const flic::Header* header) {
 }
 
 bool GifExport::add(const ShownFrame& frame) {
-    if (gif_ == nullptr || !failure_.empty()) return false;
-    if (!started_ && (!out_.open() || !start(frame.palette))) return fail();
-    return put_image(frame, delays_.next(frame.delay));
+    if (!failure_.empty()) return false;
+    if (!started_ && !out_.open()) return fail();
+    started_ = true;
+    return options_.every_frame ? add_every_frame(frame) : add_as_browsers_play(frame);
 }
 
 // A GIF without frames is one that viewers refuse: with no frame to write, none is made.
 bool GifExport::finish() {
-    if (gif_ != nullptr) {
-        drop_local_table(gif_);
-        int error = 0;
-        // Unstarted, its trailer goes nowhere: the output was never opened.
-        const bool closed = EGifCloseFile(gif_, &error) == GIF_OK || !started_;
-        gif_ = nullptr;
-        if (!closed) fail_gif(error);
+    if (started_ && failure_.empty()) {
+        if (!options_.every_frame) {
+            put_frame(held_delay_ + times_.last_delay(), held_transparent_, held_);
+        }
+        if (failure_.empty() && !header_written_) write_waiting();
+        if (failure_.empty()) write({kTrailer});
     }
     if (started_ && !out_.finish()) fail();
     if (!failure_.empty()) failure_ += out_.abandon();

@@ -22,8 +22,8 @@
 namespace {
 
 const char kUsage[] =
-    "usage: flicdump [--info] [--frames N] [--ring] [--gif OUT.gif] [--png DIR]\n"
-    "                [--video OUT.mkv|OUT.mp4|OUT.webm] FILE [OUT]\n"
+    "usage: flicdump [--info] [--frames N] [--ring] [--gif OUT.gif [--gif-every-frame]]\n"
+    "                [--png DIR] [--video OUT.mkv|OUT.mp4|OUT.webm] FILE [OUT]\n"
     "  --info         print the header and every frame chunk's offset, size, delay and chunks\n"
     "  OUT            write each frame (768 bytes of R, G, B, then the palette indices row by\n"
     "                 row) to OUT, '-' for standard output: frames 1 to the last by default\n"
@@ -31,7 +31,11 @@ const char kUsage[] =
     "  --frames N     write N frames in play order, looping past the last frame as a player does\n"
 #ifdef FLICDUMP_HAVE_GIF
     "  --gif OUT.gif  write frames 1 to the last to OUT.gif ('-': standard output), an animated\n"
-    "                 GIF that loops for ever, every picture and colour exact, the file's timing\n"
+    "                 GIF that loops for ever, every picture and colour exact, timed as browsers\n"
+    "                 play it: no delay under 2/100 s, pictures faster than that left out\n"
+    "  --gif-every-frame\n"
+    "                 every frame in the GIF, with delays of 0 and 1/100 s where the file is\n"
+    "                 that fast, for tools that honour them\n"
 #else
     "  --gif OUT.gif  not in this build: it was made without giflib (Debian: libgif-dev)\n"
 #endif
@@ -70,6 +74,7 @@ struct Options {
     const char* in_path = nullptr;
     const char* out_path = nullptr;
     const char* gif_path = nullptr;
+    flicdump::GifOptions gif_options;
     const char* png_dir = nullptr;
     const char* video_path = nullptr;
 };
@@ -93,6 +98,8 @@ int parse(int argc, char** argv, Options& o) {
             return not_built("--gif", "giflib", "libgif-dev");
 #endif
             o.gif_path = argv[++i];
+        } else if (arg == "--gif-every-frame") {
+            o.gif_options.every_frame = true;
         } else if (arg == "--png" && i + 1 < argc) {
 #ifndef FLICDUMP_HAVE_PNG
             return not_built("--png", "libpng", "libpng-dev");
@@ -144,7 +151,8 @@ int main(int argc, char** argv) {
     }
 #ifdef FLICDUMP_HAVE_GIF
     if (o.gif_path) {
-        pass.add("--gif", std::make_unique<flicdump::GifExport>(o.gif_path, pass.header(), input));
+        pass.add("--gif", std::make_unique<flicdump::GifExport>(o.gif_path, pass.header(), input,
+                                                                o.gif_options));
     }
 #endif
 #ifdef FLICDUMP_HAVE_PNG
