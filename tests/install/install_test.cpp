@@ -66,6 +66,10 @@ const std::set<std::string> kInstalled = {
     "share/zoetix/demo/SHAPES.FLI",
     "share/zoetix/demo/SMALL.FLC",
     "share/zoetix/demo/LARGE.FLC",
+#ifdef ZOETIX_HAVE_SDL
+    // Opens FLI and FLC files in the window, which this build has.
+    "share/applications/zoetix.desktop",
+#endif
 };
 
 class Install : public ::testing::Test {
@@ -135,6 +139,25 @@ TEST_F(Install, TheInstalledPagesAreReadByMan) {
         }
     }
 }
+
+#ifdef ZOETIX_HAVE_SDL
+TEST_F(Install, TheDesktopEntryOpensFlicFilesInTheWindowAndIsValid) {
+    ASSERT_EQ(cmake_install(root_.path()).status, 0);
+    const std::string entry = root_.path("share/applications/zoetix.desktop");
+    const std::string text = text_of(entry);
+    for (const char* line : {"\nExec=zoetix --display=sdl --play %F\n",
+                             "\nMimeType=video/x-flic;\n", "\nType=Application\n"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line << text;
+    }
+    if (std::system("command -v desktop-file-validate >/dev/null 2>&1") != 0) {
+        GTEST_SKIP()
+            << "desktop-file-validate is not installed (Debian package desktop-file-utils)";
+    }
+    Result r = run(work_, "desktop-file-validate " + quoted(entry));
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.out + r.err, "");
+}
+#endif
 
 TEST_F(Install, DestdirGoesBeforeEveryInstalledPath) {
     const std::string stage = root_.path("stage");
