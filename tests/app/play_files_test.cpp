@@ -3,6 +3,11 @@
 // played named with its reason.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "app/play_files.h"
 #include "flicwriter/animation.h"
@@ -120,6 +125,36 @@ TEST(PlayFiles, WithoutGraphicsEveryFileIsReported) {
     EXPECT_TRUE(m.frames().empty());
     EXPECT_EQ(named.failures(),
               (Strings{f.one + ": Not a vga/mcga display", f.two + ": Not a vga/mcga display"}));
+}
+
+std::string shell_quoted(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// The program itself, headless: its status, and what it wrote on standard error.
+TEST(PlayFilesProgram, HeadlessEndsWithStatus0OrNamesTheFilesThatCannotBePlayedWithStatus1) {
+    const std::string program = std::string(ZOETIX_BINARY_DIR) + "/zoetix";
+    if (!std::filesystem::exists(program)) GTEST_SKIP() << "zoetix is not built";
+    PlayMachine m;
+    Files f(m);
+    const std::string err = m.dir.path() + "/stderr";
+    auto run = [&](const std::string& args) {
+        const int raw = std::system((shell_quoted(program) + " --display=headless --play " + args +
+                                     " </dev/null >/dev/null 2>" + shell_quoted(err))
+                                        .c_str());
+        std::ifstream in(err);
+        return std::pair{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1,
+                         std::string(std::istreambuf_iterator<char>(in), {})};
+    };
+    EXPECT_EQ(run("--once " + shell_quoted(f.one) + " " + shell_quoted(f.two)),
+              (std::pair{0, std::string()}));
+    // Looping, the keys run out during the first file: status 0 there too.
+    EXPECT_EQ(run(shell_quoted(f.two) + " " + shell_quoted(f.one)), (std::pair{0, std::string()}));
+    const std::string gone = m.dir.path() + "/gone.fli";
+    EXPECT_EQ(run("--once " + shell_quoted(gone) + " " + shell_quoted(f.one)),
+              (std::pair{1, "zoetix: " + gone + ": Can't find file\n"}));
 }
 
 }  // namespace
