@@ -25,7 +25,7 @@ struct Result {
     std::string err;
 };
 
-std::string quoted(const std::string& s) {
+std::string shell_quoted(const std::string& s) {
     std::string q = "'";
     for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
@@ -39,8 +39,8 @@ std::string text_of(const fs::path& path) {
 // Runs a shell command line with its output kept in files of dir.
 Result run(const TempDir& dir, const std::string& command) {
     const std::string out = dir.path("stdout"), err = dir.path("stderr");
-    const int raw =
-        std::system((command + " >" + quoted(out) + " 2>" + quoted(err) + " </dev/null").c_str());
+    const int raw = std::system(
+        (command + " >" + shell_quoted(out) + " 2>" + shell_quoted(err) + " </dev/null").c_str());
     Result r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     r.out = text_of(out);
@@ -81,9 +81,9 @@ class Install : public ::testing::Test {
     }
 
     Result cmake_install(const std::string& prefix, const std::string& destdir = "") {
-        std::string command = std::string("DESTDIR=") + quoted(destdir) + " " +
-                              quoted(ZOETIX_CMAKE_COMMAND) + " --install " +
-                              quoted(ZOETIX_BINARY_DIR) + " --prefix " + quoted(prefix);
+        std::string command = std::string("DESTDIR=") + shell_quoted(destdir) + " " +
+                              shell_quoted(ZOETIX_CMAKE_COMMAND) + " --install " +
+                              shell_quoted(ZOETIX_BINARY_DIR) + " --prefix " + shell_quoted(prefix);
         return run(work_, command);
     }
 
@@ -104,18 +104,19 @@ TEST_F(Install, CmakeInstallPutsEachFileInItsPlaceAndNothingElse) {
 TEST_F(Install, TheInstalledProgramsRunFromThePrefix) {
     ASSERT_EQ(cmake_install(root_.path()).status, 0);
     const std::string bin = root_.path("bin");
-    Result version = run(work_, quoted(bin + "/zoetix") + " --version");
+    Result version = run(work_, shell_quoted(bin + "/zoetix") + " --version");
     EXPECT_EQ(version.status, 0) << version.err;
     EXPECT_EQ(version.out, "zoetix 2.00\n");
 
     const std::string demo = root_.path("share/zoetix/demo");
-    Result info = run(work_, quoted(bin + "/flicdump") + " --info " + quoted(demo + "/SMALL.FLC"));
+    Result info = run(
+        work_, shell_quoted(bin + "/flicdump") + " --info " + shell_quoted(demo + "/SMALL.FLC"));
     EXPECT_EQ(info.status, 0) << info.err;
     EXPECT_NE(info.out.find("frame"), std::string::npos) << info.out;
 
     // Started anywhere, the installed program lists the installed demos.
-    Result listing =
-        run(work_, "cd / && " + quoted(bin + "/zoetix") + " --display=headless " + quoted(demo));
+    Result listing = run(work_, "cd / && " + shell_quoted(bin + "/zoetix") +
+                                    " --display=headless " + shell_quoted(demo));
     EXPECT_EQ(listing.status, 0) << listing.err;
     for (const char* name : {"LARGE.FLC", "SHAPES.FLI", "SMALL.FLC"}) {
         EXPECT_NE(listing.out.find(name), std::string::npos) << listing.out;
@@ -129,8 +130,8 @@ TEST_F(Install, TheInstalledPagesAreReadByMan) {
     ASSERT_EQ(cmake_install(root_.path()).status, 0);
     for (const char* page : {"zoetix.1", "flicdump.1"}) {
         const std::string path = root_.path("share/man/man1/") + page;
-        Result r =
-            run(work_, "MANWIDTH=80 MANPAGER=cat LC_ALL=C.UTF-8 man --warnings -l " + quoted(path));
+        Result r = run(work_, "MANWIDTH=80 MANPAGER=cat LC_ALL=C.UTF-8 man --warnings -l " +
+                                  shell_quoted(path));
         EXPECT_EQ(r.status, 0) << page << ": " << r.err;
         EXPECT_EQ(r.err, "") << page << ": roff warnings";
         for (const char* section : {"NAME", "SYNOPSIS", "OPTIONS", "EXIT STATUS"}) {
@@ -153,7 +154,7 @@ TEST_F(Install, TheDesktopEntryOpensFlicFilesInTheWindowAndIsValid) {
         GTEST_SKIP()
             << "desktop-file-validate is not installed (Debian package desktop-file-utils)";
     }
-    Result r = run(work_, "desktop-file-validate " + quoted(entry));
+    Result r = run(work_, "desktop-file-validate " + shell_quoted(entry));
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(r.out + r.err, "");
 }
@@ -173,9 +174,15 @@ TEST_F(Install, MakeInstallTakesPrefixAndDestdir) {
         GTEST_SKIP() << "make is not installed (Debian package make)";
     }
     const std::string stage = root_.path("stage");
-    Result r = run(work_, "make -s -C " + quoted(ZOETIX_SOURCE_DIR) +
-                              " install JOBS=1 BUILD=" + quoted(ZOETIX_BINARY_DIR) +
-                              " PREFIX=/opt/zoetix DESTDIR=" + quoted(stage));
+    // The flags this build directory was configured with by make, so that it is not
+    // configured again (a build configured by hand has none, and is taken as it is).
+    const std::string stamp = text_of(std::string(ZOETIX_BINARY_DIR) + "/zoetix-configured");
+    std::string flags;
+    if (stamp.rfind("flags: ", 0) == 0) flags = stamp.substr(7, stamp.find('\n') - 7);
+    Result r = run(work_, "make -s -C " + shell_quoted(ZOETIX_SOURCE_DIR) +
+                              " install JOBS=1 BUILD=" + shell_quoted(ZOETIX_BINARY_DIR) +
+                              " CMAKE_FLAGS=" + shell_quoted(flags) +
+                              " PREFIX=/opt/zoetix DESTDIR=" + shell_quoted(stage));
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     std::set<std::string> expected;
     for (const auto& f : kInstalled) expected.insert("opt/zoetix/" + f);

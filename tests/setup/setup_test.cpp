@@ -25,7 +25,7 @@ struct Result {
     std::string out;  // standard output and error together
 };
 
-std::string quoted(const std::string& s) {
+std::string shell_quoted(const std::string& s) {
     std::string q = "'";
     for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
@@ -38,7 +38,7 @@ std::string text_of(const fs::path& path) {
 
 Result run(const TempDir& dir, const std::string& command) {
     const std::string out = dir.path("output");
-    const int raw = std::system((command + " >" + quoted(out) + " 2>&1 </dev/null").c_str());
+    const int raw = std::system((command + " >" + shell_quoted(out) + " 2>&1 </dev/null").c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, text_of(out)};
 }
 
@@ -46,8 +46,8 @@ Result run(const TempDir& dir, const std::string& command) {
 class Configure : public ::testing::Test {
   protected:
     Result configure(const std::string& flags) {
-        return run(work_, "make -s -C " + quoted(kSource) + " configure BUILD=" + quoted(build_) +
-                              " CMAKE_FLAGS=" + quoted(flags));
+        return run(work_, "make -s -C " + shell_quoted(kSource) + " configure BUILD=" +
+                              shell_quoted(build_) + " CMAKE_FLAGS=" + shell_quoted(flags));
     }
     std::string cache() const { return text_of(fs::path(build_) / "CMakeCache.txt"); }
 
@@ -81,6 +81,22 @@ TEST_F(Configure, ChangedFlagsConfigureAfreshAndUnchangedOnesNotAtAll) {
     EXPECT_EQ(again.status, 0);
     EXPECT_EQ(again.out, "");
     EXPECT_EQ(fs::last_write_time(fs::path(build_) / "CMakeCache.txt"), written);
+}
+
+// A build directory configured by hand (CI's sanitizer build) is taken as it is by a make
+// without CMAKE_FLAGS, its own flags kept.
+TEST_F(Configure, ABuildDirectoryConfiguredByHandIsTakenAsItIs) {
+    ASSERT_EQ(run(work_, shell_quoted(ZOETIX_CMAKE_COMMAND) + " -S " + shell_quoted(kSource) +
+                             " -B " + shell_quoted(build_) + " -DZOETIX_TESTS=OFF")
+                  .status,
+              0);
+    Result r = configure("");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(cache().find("ZOETIX_TESTS:BOOL=OFF"), std::string::npos);
+    // Flags given again are what it is configured with from then on.
+    ASSERT_EQ(configure("-DZOETIX_BENCH=OFF").status, 0);
+    EXPECT_NE(cache().find("ZOETIX_TESTS:BOOL=ON"), std::string::npos);
 }
 
 // As on a machine with only a compiler, CMake and make: the configure goes through, and each
@@ -135,14 +151,14 @@ skip(Quiet.One "quiet_test.cpp:3: Skipped")
 add_test(NAME Passes COMMAND true)
 )cmake");
     const std::string build = dir.path("b");
-    ASSERT_EQ(run(dir, quoted(ZOETIX_CMAKE_COMMAND) + " -S " + quoted(dir.path("p")) + " -B " +
-                           quoted(build))
+    ASSERT_EQ(run(dir, shell_quoted(ZOETIX_CMAKE_COMMAND) + " -S " + shell_quoted(dir.path("p")) +
+                           " -B " + shell_quoted(build))
                   .status,
               0);
-    ASSERT_EQ(run(dir, "ctest --test-dir " + quoted(build) + " -j 4").status, 0);
+    ASSERT_EQ(run(dir, "ctest --test-dir " + shell_quoted(build) + " -j 4").status, 0);
     dir.file("b/zoetix-left-out", "the benchmarks: install libbenchmark-dev\n");
 
-    Result r = run(dir, quoted(kSource + "/setup/skipped-tests") + " " + quoted(build));
+    Result r = run(dir, shell_quoted(kSource + "/setup/skipped-tests") + " " + shell_quoted(build));
     EXPECT_EQ(r.status, 0);
     // The reasons in the order of the log, which follows the order the tests ended in.
     for (const char* part :
@@ -168,13 +184,14 @@ TEST(InstallPackages, WithoutRootOrSudoPrintsTheOneLine) {
     // A PATH with what the script needs and no sudo.
     dir.dir("bin");
     for (const char* tool : {"sh", "sed", "grep", "id", "dirname", "dpkg-query", "env"}) {
-        run(dir, std::string("ln -s \"$(command -v ") + tool + ")\" " + quoted(dir.path("bin")));
+        run(dir,
+            std::string("ln -s \"$(command -v ") + tool + ")\" " + shell_quoted(dir.path("bin")));
     }
     fs::permissions(dir.path(), fs::perms::others_read | fs::perms::others_exec,
                     fs::perm_options::add);
-    Result r =
-        run(dir, "setpriv --reuid=65534 --regid=65534 --clear-groups env PATH=" +
-                     quoted(dir.path("bin")) + " sh " + quoted(dir.path("setup/install-packages")));
+    Result r = run(dir, "setpriv --reuid=65534 --regid=65534 --clear-groups env PATH=" +
+                            shell_quoted(dir.path("bin")) + " sh " +
+                            shell_quoted(dir.path("setup/install-packages")));
     EXPECT_EQ(r.status, 3) << r.out;
     EXPECT_NE(r.out.find("\napt-get install zoetix-no-such-package-a zoetix-no-such-package-b\n"),
               std::string::npos)
