@@ -174,14 +174,10 @@ TEST_F(Install, MakeInstallTakesPrefixAndDestdir) {
         GTEST_SKIP() << "make is not installed (Debian package make)";
     }
     const std::string stage = root_.path("stage");
-    // The flags this build directory was configured with by make, so that it is not
-    // configured again (a build configured by hand has none, and is taken as it is).
-    const std::string stamp = text_of(std::string(ZOETIX_BINARY_DIR) + "/zoetix-configured");
-    std::string flags;
-    if (stamp.rfind("flags: ", 0) == 0) flags = stamp.substr(7, stamp.find('\n') - 7);
-    Result r = run(work_, "make -s -C " + shell_quoted(ZOETIX_SOURCE_DIR) +
-                              " install JOBS=1 BUILD=" + shell_quoted(ZOETIX_BINARY_DIR) +
-                              " CMAKE_FLAGS=" + shell_quoted(flags) +
+    // -o build: the build directory is taken as it is; building it from inside a test run
+    // would rebuild what the other tests are running, and a time-out would cut a compile short.
+    Result r = run(work_, "make -s -o build -C " + shell_quoted(ZOETIX_SOURCE_DIR) +
+                              " install BUILD=" + shell_quoted(ZOETIX_BINARY_DIR) +
                               " PREFIX=/opt/zoetix DESTDIR=" + shell_quoted(stage));
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     std::set<std::string> expected;
