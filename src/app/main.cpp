@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "app/play_files.h"
 #include "app/program.h"
 #include "platform/dos/dos.h"
 #include "platform/headless/headless_backend.h"
@@ -106,12 +107,17 @@ int main(int argc, char* argv[]) {
     for (auto& a : options.arguments) program_argv.push_back(a.data());
     program_argv.push_back(nullptr);
 
+    zoetix::NamedFiles named(options.play ? options.arguments : std::vector<std::string>{});
     int status = 0;
     try {
         // Opening may end the program too (a terminal that hangs up while it is asked what
         // it can show), with the status of that end.
         machine.backend().open(machine);
-        zoetix::main(static_cast<int>(program_argv.size() - 1), program_argv.data());
+        if (options.play) {
+            named.play(options.once);
+        } else {
+            zoetix::main(static_cast<int>(program_argv.size() - 1), program_argv.data());
+        }
     } catch (const dos::ProgramExit& e) {
         status = e.status;
     } catch (const platform::ScriptEnded&) {
@@ -122,5 +128,8 @@ int main(int argc, char* argv[]) {
     }
     machine.backend().close();
     if (options.display == "headless") dump_screen(machine.screen);
+    // Told once the display is given back, so that the lines stay on the terminal.
+    for (const std::string& line : named.failures()) std::cerr << "zoetix: " << line << '\n';
+    if (!named.failures().empty() && status == 0) status = 1;
     return status;
 }

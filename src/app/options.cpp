@@ -42,18 +42,33 @@ bool parse_options(int argc, char* argv[], Options& options, std::string& proble
             options.graphics = value;
         } else if (value_of(arg, "--font=", value)) {
             options.font = value;
+        } else if (arg == "--play") {
+            options.play = true;
+        } else if (arg == "--once") {
+            options.once = true;
         } else {
             problem = "unknown option '" + std::string(arg) + "'";
             return false;
         }
     }
     for (; i < argc; ++i) options.arguments.emplace_back(argv[i]);
+    if (options.once && !options.play) {
+        problem = "--once goes with --play";
+        return false;
+    }
+    if (options.play && options.arguments.empty() && !options.help && !options.version) {
+        problem = "--play needs at least one FILE";
+        return false;
+    }
     return true;
 }
 
 const char* usage_text() {
     return "Usage: zoetix [OPTION]... [DIRECTORY]\n"
-           "Browse and play the FLI and FLC animations of DIRECTORY (default: the current one).\n"
+           "  or:  zoetix [OPTION]... --play [--once] FILE...\n"
+           "Browse and play the FLI and FLC animations of DIRECTORY (default: the current one),\n"
+           "or play the FILEs in that order, each looping until a key (with --once: each once);\n"
+           "Esc ends the play.\n"
            "\n"
            "  --display=terminal  run in this terminal (the default)\n"
            "  --display=sdl       run in a window that looks and sounds like the PC\n"
@@ -66,6 +81,8 @@ const char* usage_text() {
            "                      1-2 KB, sixel 3-15 KB (a whole picture 100-250 KB when the\n"
            "                      palette changes), kitty 7-35 KB\n"
            "  --font=FILE         the 8x16 console font (PSF) for the window\n"
+           "  --play              play the FILEs named, then exit (1 if one cannot be played)\n"
+           "  --once              with --play: each file once, not looping until a key\n"
            "  --help              show this help and exit\n"
            "  --version           show the version and exit\n"
            "  --                  end of options\n"

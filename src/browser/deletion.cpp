@@ -75,7 +75,9 @@ int killit() {
     dos::textcolor(143);
     dos::cprintf("Are you sure?  ");
     dos::_setcursortype(2);
-    killyn = static_cast<char>(wholekey(dos::getche()));
+    // One code, as getche gives it: an extended key answers with its 0, and its scan code is
+    // the main screen's next key, as the key table's codes that clash with letters are there.
+    killyn = static_cast<char>(dos::getche());
     if (killyn != 'y' && killyn != 'Y') {
         blankprompt();
         return kInPlace;

@@ -1,3 +1,6 @@
+#include <span>
+#include <vector>
+
 #include "platform/dos/dos.h"
 #include "playback/fli_player.h"
 #include "playback/flic_reader.h"
@@ -22,25 +25,44 @@ bool enter_graphics(int& ivmode) {
     return true;
 }
 
+constexpr int kEsc = 27;
+
+// Each file in turn, on the mode 0x13 screen the sequence switched to: an FLC file with the
+// FLIC reader's own machine, an FLI file drawn over the last image of the file before it;
+// any other is passed over. results (when given) gets each file's result; with esc_ends, a
+// file ended by Esc ends the sequence. Returns the result of the last FLI file played, and
+// sets errb_name to its name.
+int play_each(std::span<const SequenceFile> files, Times times, std::span<int> results,
+              bool esc_ends, const char*& errb_name) {
+    int errb = 0;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const char* name = files[i].name;
+        int err = 0;
+        if (files[i].player == 'C') {
+            err = play_flc(name, times);
+        } else if (files[i].player == 'I') {
+            err = errb =
+                times == Times::looping ? fli_play(name) : fli_until(name, -1, fli_until_finished);
+            errb_name = name;
+        }
+        if (!results.empty()) results[i] = err;
+        if (esc_ends && dos::dos_key_last() == kEsc) break;
+    }
+    return errb;
+}
+
 int play_all_files(Times times) {
     int ivmode = 0;
     if (!enter_graphics(ivmode)) {
         cleartags();
         return 0;
     }
-    int errb = 0;
-    const char* errb_name = "";
+    std::vector<SequenceFile> files;
     for (int lcv = 1; lcv <= count2 - 1; ++lcv) {
-        const char* name = flilist[lcv];
-        char c = player_letter(name);
-        if (c == 'C') {
-            play_flc(name, times);
-        } else if (c == 'I') {
-            errb =
-                times == Times::looping ? fli_play(name) : fli_until(name, -1, fli_until_finished);
-            errb_name = name;
-        }
+        files.push_back({flilist[lcv], player_letter(flilist[lcv])});
     }
+    const char* errb_name = "";
+    int errb = play_each(files, times, {}, false, errb_name);
     dos::dos_set_vmode(ivmode);
     if (errb < 0) show_fli_error(errb_name, errb);
     cleartags();
@@ -90,6 +112,17 @@ int playtag() {
 
 int playtag2() {
     return play_tagged(Times::once);
+}
+
+void playfiles(std::span<const SequenceFile> files, Times times, std::span<int> results) {
+    int ivmode = 0;
+    if (!enter_graphics(ivmode)) {
+        for (int& r : results) r = ErrNoDisplay;
+        return;
+    }
+    const char* last_fli = "";
+    play_each(files, times, results, true, last_fli);
+    dos::dos_set_vmode(ivmode);
 }
 
 }  // namespace zoetix

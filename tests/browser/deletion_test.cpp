@@ -82,14 +82,36 @@ TEST_P(Refusal, LeavesDiskListAndCursorAndBlanksThePrompt) {
     for (int s = 1; s <= 25; ++s) EXPECT_TRUE(on_disk(dir, s)) << s;
 }
 
-// Left arrives as 0 and 75: its second code must not open the prompt again as a K.
+// Down arrives as 0 and 80: the 0 refuses, and the 80 ('P') is no command of the main screen.
 INSTANTIATE_TEST_SUITE_P(Browser, Refusal,
                          ::testing::Values(Answer{"lower-case n", ch('n')},
                                            Answer{"capital N", ch('N')}, Answer{"Esc", kEsc},
                                            Answer{"Enter", kEnter}, Answer{"Space", ch(' ')},
-                                           Answer{"lower-case k", ch('k')}, Answer{"Left", kLeft},
-                                           Answer{"Down", kDown}),
+                                           Answer{"lower-case k", ch('k')}, Answer{"Down", kDown}),
                          [](const auto& info) { return case_name(info.param.what); });
+
+// The prompt reads one code, as the PC's getche does: an extended key is two reads, so the
+// 0 answers the question and the scan code reaches the main screen as a key of its own.
+// Left's is 75, K's code, so the prompt opens again.
+TEST(Deletion, ExtendedKeyAnswersWithItsZeroAndItsScanCodeIsTheNextKey) {
+    TempDir dir;
+    numbered_files(dir, 25);
+    RunResult again = run_zoetix({}, dir.path(), script({kDown, ch('K'), kLeft}));
+    EXPECT_EQ(again.text_at(1, 23, 21), "DELETE --- F002.FLI  ");
+    EXPECT_EQ(again.text_at(1, 24, 15), "Are you sure?  ");
+    EXPECT_EQ(current_page(again), 1);
+    EXPECT_TRUE(on_disk(dir, 2));
+
+    RunResult refused = run_zoetix({}, dir.path(), script({kDown, ch('K'), kLeft, ch('n')}));
+    expect_prompt_blank(refused);
+    EXPECT_EQ(current_page(refused), 1);
+    EXPECT_EQ(cursor_row(refused), 2);
+    EXPECT_TRUE(on_disk(dir, 2));
+
+    RunResult deleted = run_zoetix({}, dir.path(), script({kDown, ch('K'), kLeft, ch('y')}));
+    EXPECT_FALSE(on_disk(dir, 2));
+    EXPECT_EQ(word_at(deleted, 1, 2), numbered(3));
+}
 
 struct Case {
     const char* what;

@@ -143,5 +143,30 @@ TEST_F(ZoetixPlayWindowTest, OPlaysASmallFlcOnceInTheMiddleAndTheListComesBackBy
     EXPECT_EQ(zoetix_->wait(10s), 0);
 }
 
+// As a file manager starts it: the files named, in order, each until a key; Esc ends the play
+// and the program.
+TEST_F(ZoetixPlayWindowTest, PlayShowsTheNamedFilesInTurnAndEscEndsWithStatus0) {
+    flicwriter::Mix mix{flicwriter::kFli, flicwriter::Changes::delta_fli, flicwriter::kColor64};
+    std::vector<flicwriter::Picture> fli = {pattern_picture(1, 320, 200),
+                                            pattern_picture(2, 320, 200)};
+    write("first scene.fli", flicwriter::make_animation(fli, mix, 7000));
+    std::vector<flicwriter::Picture> flc = {pattern_picture(5, 160, 100),
+                                            pattern_picture(6, 160, 100)};
+    write("Second.FLC", flicwriter::make_animation(flc, flicwriter::Mix{}, 100000));
+    zoetix_ = start({kZoetix, "--display=sdl", "--play", dir_.path("Second.FLC"),
+                     dir_.path("first scene.fli"), dir_.path("Second.FLC")},
+                    {});
+    auto window = x_->window_of(zoetix_->pid(), 10s);
+    ASSERT_TRUE(window.has_value()) << "no window appeared";
+
+    auto found = wait_for_picture(*window, on_screen(flc[0]), 8s);
+    EXPECT_TRUE(found.empty()) << describe(found);
+    ASSERT_TRUE(x_->send_keys(*window, {"x"}));
+    found = wait_for_picture(*window, on_screen(fli[0]), 8s);
+    EXPECT_TRUE(found.empty()) << describe(found);
+    ASSERT_TRUE(x_->send_keys(*window, {"Escape"}));
+    EXPECT_EQ(zoetix_->wait(10s), 0);
+}
+
 }  // namespace
 }  // namespace zoetix::testing

@@ -179,6 +179,10 @@ int dos_key_in() {
     return machine().keyboard.read_key();
 }
 
+int dos_key_last() {
+    return machine().keyboard.last_read();
+}
+
 platform::Vga& vga() {
     return machine().vga;
 }

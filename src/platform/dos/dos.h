@@ -57,6 +57,7 @@ int dos_get_vmode();
 void dos_set_vmode(int mode);  // clears the screen
 int dos_key_is();              // nonzero when a key is waiting; the key stays
 int dos_key_in();              // reads one whole key, waiting for one if none is there
+int dos_key_last();            // the last key read (as dos_key_in gives it), -1 before any
 
 // The animation players' way to the machine. The VGA model (mode 0x13's pixels and palette),
 // as a DOS program reaches video memory and the DAC; frame waits on the clock of clock_ms

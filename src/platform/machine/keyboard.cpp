@@ -28,6 +28,7 @@ int Keyboard::read_code() {
     Key k = keys_.front();
     keys_.pop_front();
     if (k.ascii == 0) pending_scan_ = k.scan;
+    last_read_ = k.ascii != 0 ? k.ascii : (k.scan << 8);
     return k.ascii;
 }
 
@@ -39,7 +40,8 @@ int Keyboard::read_key() {
     }
     Key k = keys_.front();
     keys_.pop_front();
-    return k.ascii != 0 ? k.ascii : (k.scan << 8);
+    last_read_ = k.ascii != 0 ? k.ascii : (k.scan << 8);
+    return last_read_;
 }
 
 }  // namespace platform

@@ -77,6 +77,8 @@ class Keyboard {
     // BIOS read of a whole key. Only when waiting(). Returns the character code, or the scan
     // code shifted left by 8 for an extended key.
     int read_key();
+    // The last key read, by either read, as read_key gives it; -1 before any.
+    int last_read() const { return last_read_; }
     void clear() {
         keys_.clear();
         pending_scan_.reset();
@@ -86,6 +88,7 @@ class Keyboard {
   private:
     std::deque<Key> keys_;
     std::optional<std::uint8_t> pending_scan_;
+    int last_read_ = -1;
     bool dropped_any_ = false;
     std::int64_t last_drop_ms_ = 0;
     bool beep_owed_ = false;
