@@ -1,16 +1,20 @@
 // libFuzzer target: the FLI player (fli_until) on a headless machine, drawing over the
 // picture the screen already shows. The first byte says how many frames to play (1 to 12,
-// enough to pass the ring frame and loop), the second which picture and palette are on the
-// screen before; the rest is the file.
+// enough to pass the ring frame and loop; low 7 bits) and whether at the file's speed or the
+// fastest (top bit); the second which picture and palette are on the screen before, which
+// vector path decodes, and whether a key waits through the second play; the rest is the file.
 //
 // Each file is played twice, over two pictures that differ in every pixel and every palette
-// component, and decoded once more on its own from black. Every chunk writes values that do
-// not depend on what was there, so after each frame each pixel (and palette component) is
-// either what the file drew, the same in all three, or still the picture's own, in both
-// plays, where the decoder from black has 0. Where the image is not 320x200 nothing is drawn
-// over: the image's part of the screen is the decoder's and the rest stays the picture's.
-// Traps on anything else, and when the plays end differently from each other or show another
-// number of frames than the decoder decodes.
+// component, and decoded on its own twice more (see decode_alone), which tells which pixels
+// the frames so far have written. Every chunk writes values that do not depend on what was
+// there, so after each frame each pixel (and palette component) is either what the file
+// wrote, the same everywhere, or still the picture's own in both plays. Where the image is
+// not 320x200 nothing is drawn over: the image's part of the screen is the decoder's from
+// black and the rest stays the picture's.
+// Traps on anything else; when the plays end differently from each other or show another
+// number of frames than the decoder decodes, in another order than the play order; when a
+// result has no text; and when fli_play, with a key waiting, draws anything or does not end
+// at once.
 
 #include <unistd.h>
 
@@ -24,8 +28,11 @@
 #include <string>
 #include <vector>
 
+#include <cstring>
 #include "flic/decoder.h"
+#include "flic/error.h"
 #include "flic/header.h"
+#include "flic/vectors.h"
 #include "platform/dos/dos.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/platform.h"
@@ -94,31 +101,100 @@ int record_frames(int cur_frame, int frame_count, int) {
     return cur_frame < g_limit ? 1 : 0;
 }
 
-int play(const Picture& before, std::vector<Picture>& shown) {
-    std::copy(before.pixels.begin(), before.pixels.end(), dos::vga().pixels());
-    std::copy(before.palette.begin(), before.palette.end(), dos::vga().palette());
-    shown.clear();
-    g_shown = &shown;
-    return zoetix::fli_until("A.FLI", 0, record_frames);
+void show(const Picture& picture) {
+    std::copy(picture.pixels.begin(), picture.pixels.end(), dos::vga().pixels());
+    std::copy(picture.palette.begin(), picture.palette.end(), dos::vga().palette());
 }
 
-// The file's frames decoded from black, as far as the plays go or the file decodes.
-std::vector<Picture> decode_alone(std::span<const std::uint8_t> bytes, flic::Header& header,
-                                  bool& is_fli) {
-    std::vector<Picture> out;
+bool showing(const Picture& picture) {
+    return std::equal(picture.pixels.begin(), picture.pixels.end(), dos::vga().pixels()) &&
+           std::equal(picture.palette.begin(), picture.palette.end(), dos::vga().palette());
+}
+
+int play(const Picture& before, int speed, std::vector<Picture>& shown) {
+    show(before);
+    shown.clear();
+    g_shown = &shown;
+    return zoetix::fli_until("A.FLI", speed, record_frames);
+}
+
+// Frame numbers go 1..n, then the ring frame (n + 1) and 2..n again, or 1..n again on black
+// without one; a one-frame file with a ring frame plays the ring frame again.
+bool follows(int previous, int number, int frames) {
+    if (previous == 0) return number == 1;
+    if (previous == frames) return number == frames + 1 || number == 1;
+    if (previous == frames + 1) return number == (frames >= 2 ? 2 : frames + 1);
+    return number == previous + 1;
+}
+
+struct Alone {
+    bool is_fli = false;
+    bool opened = false;
+    flic::Error error = flic::Error::ok;
+    std::vector<Picture> frames;  // from black
+    std::vector<Picture> over;    // from a white picture (255) and palette (63)
+};
+
+// The file's frames decoded on their own, as far as the plays go or the file decodes: from
+// black, and drawn over a picture of 255s in a palette of 63s. A pixel (or palette component)
+// that the frames so far have not written is 0 in one and 255 (63) in the other; one they
+// have written is the same in both: which tells the player's plays what each must show.
+Alone decode_alone(std::span<const std::uint8_t> bytes, flic::Header& header) {
+    Alone out;
     flic::MemorySource source(bytes);
-    is_fli = flic::read_header(source, header) == flic::Error::ok && header.type == flic::kFliType;
-    if (!is_fli) return out;
+    out.is_fli =
+        flic::read_header(source, header) == flic::Error::ok && header.type == flic::kFliType;
+    if (!out.is_fli) return out;
     flic::Decoder decoder;
-    if (decoder.open(source) != flic::Error::ok || header.frames == 0) return out;
+    out.error = decoder.open(source);
+    out.opened = out.error == flic::Error::ok;
+    if (!out.opened || header.frames == 0) return out;
+    flic::Decoder over;
+    if (over.open(source) != out.error) __builtin_trap();
     const std::size_t area = std::size_t{header.width} * header.height;
-    for (int k = 0; k < g_limit && decoder.next_frame() == flic::Error::ok; ++k) {
+    // As the players do, never a null picture, also for an image of no pixels.
+    const std::vector<std::uint8_t> white(std::max<std::size_t>(area, 1), 255);
+    flic::Palette bright;
+    bright.fill(63);
+    over.start_from(white.data(), bright);
+    // Before its first frame a decoder drawing over a picture holds that picture.
+    if (!std::equal(white.begin(), white.begin() + area, over.pixels()) ||
+        over.palette() != bright) {
+        __builtin_trap();
+    }
+    int previous = 0;
+    for (int k = 0; k < g_limit; ++k) {
+        out.error = decoder.next_frame();
+        if (over.next_frame() != out.error) __builtin_trap();
+        if (out.error != flic::Error::ok) break;
+        const int number = decoder.frame_number();
+        if (!follows(previous, number, header.frames)) __builtin_trap();
+        if (decoder.is_ring() != (number == header.frames + 1)) __builtin_trap();
+        // An FLI frame lasts the header's speed.
+        if (decoder.delay() != header.speed) __builtin_trap();
         Picture p;
+        Picture q;
         p.pixels.assign(decoder.pixels(), decoder.pixels() + area);
+        q.pixels.assign(over.pixels(), over.pixels() + area);
         std::copy(decoder.palette().begin(), decoder.palette().end(), p.palette.begin());
-        out.push_back(std::move(p));
+        std::copy(over.palette().begin(), over.palette().end(), q.palette.begin());
+        if (!decoder.palette_changed() && k > 0 && p.palette != out.frames.back().palette) {
+            __builtin_trap();
+        }
+        out.frames.push_back(std::move(p));
+        out.over.push_back(std::move(q));
+        previous = number;
     }
     return out;
+}
+
+// What the plays over first and second must show where the frames decoded alone show
+// from_black and over_white: the picture's own where nothing was written, else what was.
+bool shows_right(std::uint8_t a, std::uint8_t b, std::uint8_t from_black, std::uint8_t over_white,
+                 std::uint8_t white, bool drawn_over, std::uint8_t first, std::uint8_t second) {
+    if (from_black == over_white) return a == from_black && b == from_black;
+    if (from_black != 0 || over_white != white) __builtin_trap();
+    return drawn_over ? a == first && b == second : a == 0 && b == 0;
 }
 
 }  // namespace
@@ -126,8 +202,12 @@ std::vector<Picture> decode_alone(std::span<const std::uint8_t> bytes, flic::Hea
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Machine machine;
     if (size < 2) return 0;
-    g_limit = 1 + data[0] % kMaxFrames;
+    g_limit = 1 + (data[0] & 0x7F) % kMaxFrames;
+    const int speed = data[0] & 0x80 ? -1 : 0;
     const std::uint8_t look = data[1];
+    // Every path meets the same files; each draws the same pixels.
+    const auto paths = flic::vectors_available();
+    if (!flic::use_vectors(paths[(look >> 5) % paths.size()])) __builtin_trap();
     const std::span<const std::uint8_t> bytes(data + 2, size - 2);
     {
         std::FILE* f = std::fopen((machine.dir + "/A.FLI").c_str(), "wb");
@@ -155,15 +235,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::vector<Picture> over_first;
     std::vector<Picture> over_second;
-    const int code_first = play(first, over_first);
-    const int code_second = play(second, over_second);
+    const int code_first = play(first, speed, over_first);
+    // A key left waiting wakes every wait: the frames come all the same. Only at the fastest
+    // speed, where each wait is one jiffy.
+    const bool key_waits = speed == 0 && (look & 1);
+    if (key_waits) platform::current().keyboard.push(platform::character(' '));
+    const int code_second = play(second, speed, over_second);
+    if (key_waits && !platform::current().keyboard.waiting()) __builtin_trap();
+    platform::current().keyboard.clear();
     if (code_first != code_second || over_first.size() != over_second.size()) __builtin_trap();
 
     flic::Header header;
-    bool is_fli = false;
-    const std::vector<Picture> alone = decode_alone(bytes, header, is_fli);
-    if (!is_fli && code_first != zoetix::kWrongType) __builtin_trap();
+    const Alone decoded = decode_alone(bytes, header);
+    const std::vector<Picture>& alone = decoded.frames;
+    if (!decoded.is_fli && code_first != zoetix::kWrongType) __builtin_trap();
+    if (decoded.is_fli && code_first != zoetix::player_code(decoded.error)) __builtin_trap();
     if (over_first.size() != alone.size()) __builtin_trap();
+    // Every result has its text.
+    if (std::strcmp(zoetix::fli_error_message(code_first), "Unknown error") == 0) __builtin_trap();
+    if (decoded.error != flic::Error::ok && *flic::error_text(decoded.error) == '\0') {
+        __builtin_trap();
+    }
+    // With a key waiting, fli_play takes it and ends before its first frame, once the file
+    // is open; a file it cannot open ends it as before.
+    show(first);
+    platform::current().keyboard.push(platform::character('x'));
+    const int code_keyed = zoetix::fli_play("A.FLI");
+    const bool taken = !platform::current().keyboard.waiting();
+    platform::current().keyboard.clear();
+    if (code_keyed != (decoded.opened ? zoetix::kPlayOk : code_first)) __builtin_trap();
+    if (taken != decoded.opened || !showing(first)) __builtin_trap();
     const bool drawn_over = header.width == Vga::kWidth && header.height == Vga::kHeight;
     const std::size_t w = std::min<std::size_t>(header.width, Vga::kWidth);
     const std::size_t h = std::min<std::size_t>(header.height, Vga::kHeight);
@@ -171,18 +272,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const Picture& a = over_first[k];
         const Picture& b = over_second[k];
         const Picture& c = alone[k];
+        const Picture& d = decoded.over[k];
         for (std::size_t y = 0; y < Vga::kHeight; ++y) {
-            // Most lines are drawn alike in all three: one comparison does for them.
+            // Most lines are written alike in all four: one comparison does for them.
             const std::size_t line = y * Vga::kWidth;
+            const std::size_t from = y * header.width;
             if (y < h && w == Vga::kWidth &&
                 std::equal(a.pixels.begin() + line, a.pixels.begin() + line + w,
-                           c.pixels.begin() + y * header.width) &&
+                           c.pixels.begin() + from) &&
                 std::equal(b.pixels.begin() + line, b.pixels.begin() + line + w,
-                           a.pixels.begin() + line)) {
+                           a.pixels.begin() + line) &&
+                std::equal(d.pixels.begin() + from, d.pixels.begin() + from + w,
+                           c.pixels.begin() + from)) {
                 continue;
             }
             for (std::size_t x = 0; x < Vga::kWidth; ++x) {
-                const std::size_t i = y * Vga::kWidth + x;
+                const std::size_t i = line + x;
                 if (x >= w || y >= h) {
                     // Off the image: the screen keeps its own picture.
                     if (a.pixels[i] != first.pixels[i] || b.pixels[i] != second.pixels[i]) {
@@ -190,19 +295,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     }
                     continue;
                 }
-                const std::uint8_t drawn = c.pixels[y * header.width + x];
-                const bool as_drawn = a.pixels[i] == drawn && b.pixels[i] == drawn;
-                const bool kept = drawn_over && drawn == 0 && a.pixels[i] == first.pixels[i] &&
-                                  b.pixels[i] == second.pixels[i];
-                if (!as_drawn && !kept) __builtin_trap();
+                if (!shows_right(a.pixels[i], b.pixels[i], c.pixels[from + x], d.pixels[from + x],
+                                 255, drawn_over, first.pixels[i], second.pixels[i])) {
+                    __builtin_trap();
+                }
             }
         }
         for (std::size_t i = 0; i < kPalette; ++i) {
-            const std::uint8_t drawn = c.palette[i];
-            const bool as_drawn = a.palette[i] == drawn && b.palette[i] == drawn;
-            const bool kept = drawn_over && drawn == 0 && a.palette[i] == first.palette[i] &&
-                              b.palette[i] == second.palette[i];
-            if (!as_drawn && !kept) __builtin_trap();
+            if (!shows_right(a.palette[i], b.palette[i], c.palette[i], d.palette[i], 63, drawn_over,
+                             first.palette[i], second.palette[i])) {
+                __builtin_trap();
+            }
         }
     }
     return 0;
