@@ -1,7 +1,8 @@
 // libFuzzer target: console fonts, from bytes to the window's text screen.
 //
 // The first byte chooses the way in: even, the rest is parsed as a font in memory; odd, the
-// rest is a font file (gzip-compressed or plain) read the way --font reads one. Traps when:
+// rest is a font file (gzip-compressed or plain) read the way --font reads one. Its other
+// bits say whether the screen is painted, and how. Traps when:
 // - an accepted font is not what its bytes can make: a side outside 1..kMaxGlyphSide, bitmaps
 //   not exactly glyph_count glyphs, a unicode table entry naming a glyph the font lacks or
 //   more entries than the table has bytes;
@@ -110,11 +111,11 @@ void check_painted(const CellFont& cells, std::uint8_t seed) {
             screen.cell(col, row) = {std::uint8_t(i + seed), std::uint8_t(i * 7 + seed)};
         }
     }
-    screen.set_cursor_shape(seed % 3);
-    screen.gotoxy(1 + seed % platform::TextScreen::kColumns,
-                  1 + seed % platform::TextScreen::kRows);
-    const platform::sdl::BlinkPhase phase{(seed & 8) != 0, (seed & 16) != 0};
-    platform::sdl::Image image;
+    screen.set_cursor_shape((seed >> 2) % 3);
+    screen.gotoxy(1 + seed * 7 % platform::TextScreen::kColumns,
+                  1 + seed * 5 % platform::TextScreen::kRows);
+    const platform::sdl::BlinkPhase phase{(seed & 1) != 0, (seed & 2) == 0};
+    static platform::sdl::Image image;
     platform::sdl::paint_text(screen, cells, phase, image);
     const int fw = cells.width();
     const int fh = cells.height();
@@ -193,6 +194,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_font(*font, as_file ? kFileBytes : bytes.size());
     const CellFont cells = CellFont::from_psf(*font);
     check_cells(*font, cells);
-    check_painted(cells, data[0] >> 1);
+    // Painting the whole screen takes most of a run: one font in eight is painted, as the first
+    // byte says (seed and mutations alike).
+    if (((data[0] >> 1) & 7) == 7) check_painted(cells, data[0] >> 4);
     return 0;
 }

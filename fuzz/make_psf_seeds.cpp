@@ -1,6 +1,7 @@
 // Writes small console fonts of every form the font reader takes into a directory, as seeds
 // for fuzz_psf_font: usage make_psf_seeds DIR. Each seed's first byte is the target's way in
-// (0: bytes in memory, 1: a file, plain or gzip-compressed).
+// (bit 0 clear: bytes in memory, set: a file, plain or gzip-compressed) and how the screen is
+// painted.
 
 #include <zlib.h>
 
@@ -143,6 +144,9 @@ int main(int argc, char** argv) {
     };
     for (const auto& [name, font] : fonts) {
         put(name, 0, font);
+        // Painted with the cursor in both its shapes, blinking text shown.
+        put(name + ".cursor", 0x9E, font);
+        put(name + ".block", 0x4E, font);
         put(name + ".file", 1, font);
         put(name + ".gz", 1, gzip(font));
     }
