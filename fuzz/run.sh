@@ -109,9 +109,17 @@ run_one() {
         -max_len=262144 -print_final_stats=1 -artifact_prefix="$regressions/" \
         "$corpus" "$seeds" "$regressions" >"$log" 2>&1 || status=$?
     echo "$label: $(executions "$log") executions in ${share}s" | tee -a "$summary"
+    # Fork mode goes on past a time-out or running out of memory and only counts them.
+    found=$(sed -n 's/^#[0-9]*:.* oom\/timeout\/crash: \([0-9]*\/[0-9]*\/[0-9]*\).*/\1/p' "$log" |
+        tail -n 1)
+    reason="exit $status"
+    case ${found:-0/0/0} in
+        0/0/0) ;;
+        *) reason="oom/timeout/crash $found, exit $status" status=1 ;;
+    esac
     if [ "$status" -ne 0 ]; then
         tail -n 40 "$log" >&2
-        echo "$label: finding, see $regressions and $log (exit $status)" >&2
+        echo "$label: finding, see $regressions and $log ($reason)" >&2
         exit 1
     fi
 }
