@@ -118,6 +118,30 @@ int play(const Picture& before, int speed, std::vector<Picture>& shown) {
     return zoetix::fli_until("A.FLI", speed, record_frames);
 }
 
+// fli_play on a machine of its own whose one key comes 1 ms after the start, over `before`;
+// the screen is left in the current machine's VGA for the caller to look at.
+int play_until_key(const std::string& dir, const Picture& before, bool& key_taken) {
+    platform::HeadlessOptions options;
+    options.record = false;
+    options.keep_frames = false;
+    auto backend =
+        std::make_unique<platform::HeadlessBackend>(platform::KeyScript().after(1, 'x'), options);
+    platform::HeadlessBackend* raw = backend.get();
+    platform::Platform keyed(std::move(backend), dir);
+    int code = 0;
+    {
+        platform::CurrentPlatform scope(keyed);
+        raw->open(keyed);
+        dos::dos_set_vmode(0x13);
+        show(before);
+        code = zoetix::fli_play("A.FLI");
+        key_taken = raw->script_done() && !keyed.keyboard.waiting();
+    }
+    std::copy_n(keyed.vga.pixels(), kPixels, dos::vga().pixels());
+    std::copy_n(keyed.vga.palette(), kPalette, dos::vga().palette());
+    return code;
+}
+
 // Frame numbers go 1..n, then the ring frame (n + 1) and 2..n again, or 1..n again on black
 // without one; a one-frame file with a ring frame plays the ring frame again.
 bool follows(int previous, int number, int frames) {
@@ -130,9 +154,9 @@ bool follows(int previous, int number, int frames) {
 struct Alone {
     bool is_fli = false;
     bool opened = false;
-    flic::Error error = flic::Error::ok;
-    std::vector<Picture> frames;  // from black
-    std::vector<Picture> over;    // from a white picture (255) and palette (63)
+    flic::Error error = flic::Error::ok;  // of the header, the opening or the last frame
+    std::vector<Picture> frames;          // from black
+    std::vector<Picture> over;            // from a white picture (255) and palette (63)
 };
 
 // The file's frames decoded on their own, as far as the plays go or the file decodes: from
@@ -142,8 +166,8 @@ struct Alone {
 Alone decode_alone(std::span<const std::uint8_t> bytes, flic::Header& header) {
     Alone out;
     flic::MemorySource source(bytes);
-    out.is_fli =
-        flic::read_header(source, header) == flic::Error::ok && header.type == flic::kFliType;
+    out.error = flic::read_header(source, header);
+    out.is_fli = out.error == flic::Error::ok && header.type == flic::kFliType;
     if (!out.is_fli) return out;
     flic::Decoder decoder;
     out.error = decoder.open(source);
@@ -253,8 +277,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (over_first.size() != alone.size()) __builtin_trap();
     // Every result has its text.
     if (std::strcmp(zoetix::fli_error_message(code_first), "Unknown error") == 0) __builtin_trap();
-    if (decoded.error != flic::Error::ok && *flic::error_text(decoded.error) == '\0') {
-        __builtin_trap();
+    if (*flic::error_text(decoded.error) == '\0') __builtin_trap();
+    // A file that is not there is not played, and the screen stays as it was.
+    if (look & 2) {
+        show(first);
+        const int code = zoetix::fli_until("NOFILE.FLI", speed, record_frames);
+        if (code != zoetix::kCannotOpen || !showing(first)) __builtin_trap();
+        if (std::strcmp(zoetix::fli_error_message(code), "Unknown error") == 0) __builtin_trap();
     }
     // With a key waiting, fli_play takes it and ends before its first frame, once the file
     // is open; a file it cannot open ends it as before.
@@ -265,6 +294,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::current().keyboard.clear();
     if (code_keyed != (decoded.opened ? zoetix::kPlayOk : code_first)) __builtin_trap();
     if (taken != decoded.opened || !showing(first)) __builtin_trap();
+    // A key that comes while frame 1 is shown ends the play there: the screen shows frame 1
+    // (or what it showed, when there is none) and the key is taken. A play that fails before
+    // it waits ends as the others did, and the key comes after it.
+    {
+        const bool frame_one = decoded.opened && header.frames != 0 && !alone.empty();
+        const bool waits = decoded.opened && (header.frames == 0 || frame_one);
+        bool key_taken = false;
+        const Picture& shown = frame_one ? over_first[0] : first;
+        const int code = play_until_key(machine.dir, first, key_taken);
+        if (code != (waits ? zoetix::kPlayOk : code_first)) __builtin_trap();
+        if (key_taken != waits || !showing(shown)) __builtin_trap();
+    }
     const bool drawn_over = header.width == Vga::kWidth && header.height == Vga::kHeight;
     const std::size_t w = std::min<std::size_t>(header.width, Vga::kWidth);
     const std::size_t h = std::min<std::size_t>(header.height, Vga::kHeight);
