@@ -120,6 +120,15 @@ int main(int argc, char** argv) {
                                           .list()
                                           .into(1)
                                           .list());
+    // More names gone than a directory keeps reserved: the oldest are forgotten.
+    Script churn;
+    churn.add("a");
+    for (int round = 0; round < 110; ++round) {
+        churn.many(0, 39).list();
+        for (int k = 0; k < 40; ++k) churn.remove(1);
+        churn.list();
+    }
+    seeds.emplace_back("forgets_retired", churn);
     for (const auto& [name, script] : seeds) {
         const std::string path = dir + "/" + name;
         std::FILE* f = std::fopen(path.c_str(), "wb");
