@@ -327,6 +327,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                            c.pixels.begin() + from)) {
                 continue;
             }
+            // And most of the rest not written at all, where the picture shows through.
+            static const std::vector<std::uint8_t> zeros(Vga::kWidth, 0);
+            static const std::vector<std::uint8_t> whites(Vga::kWidth, 255);
+            if (drawn_over &&
+                std::equal(a.pixels.begin() + line, a.pixels.begin() + line + w,
+                           first.pixels.begin() + line) &&
+                std::equal(b.pixels.begin() + line, b.pixels.begin() + line + w,
+                           second.pixels.begin() + line) &&
+                std::equal(zeros.begin(), zeros.end(), c.pixels.begin() + from) &&
+                std::equal(whites.begin(), whites.end(), d.pixels.begin() + from)) {
+                continue;
+            }
             for (std::size_t x = 0; x < Vga::kWidth; ++x) {
                 const std::size_t i = line + x;
                 if (x >= w || y >= h) {
