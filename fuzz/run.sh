@@ -105,9 +105,15 @@ run_one() {
         echo "$name: ${share}s on vector path ${label#"$name-"}"
     fi
     status=0
-    "$@" "$build/fuzz/$name" $parallel -max_total_time="$share" -timeout=10 -rss_limit_mb=2048 \
+    # Scratch files of the targets, in a place of their own: fork mode ends its jobs without
+    # letting them clean up.
+    scratch="$build/tmp/$label"
+    rm -rf "$scratch"
+    mkdir -p "$scratch"
+    TMPDIR=$scratch "$@" "$build/fuzz/$name" $parallel -max_total_time="$share" -timeout=10 -rss_limit_mb=2048 \
         -max_len=262144 -print_final_stats=1 -artifact_prefix="$regressions/" \
         "$corpus" "$seeds" "$regressions" >"$log" 2>&1 || status=$?
+    rm -rf "$scratch"
     echo "$label: $(executions "$log") executions in ${share}s" | tee -a "$summary"
     # Fork mode goes on past a time-out or running out of memory and only counts them.
     found=$(sed -n 's/^#[0-9]*:.* oom\/timeout\/crash: \([0-9]*\/[0-9]*\/[0-9]*\).*/\1/p' "$log" |
