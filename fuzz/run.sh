@@ -1,15 +1,22 @@
 #!/bin/sh
-# Builds the fuzz targets with clang (AddressSanitizer, UndefinedBehaviorSanitizer, libFuzzer)
-# in their own build directory and runs each for a bounded time, seeded with the sample files,
-# files from our writer and every regression file kept so far. The time is shared out among
-# the decoder's vector paths that this processor has (ZOETIX_FLIC_VECTORS holds each run to
-# one), so that every path meets the same hostile input. Fails on any finding; the input that
-# caused it is left in the regressions directory to be kept as a test case.
+# Builds every fuzz target with clang (AddressSanitizer, UndefinedBehaviorSanitizer, libFuzzer)
+# in its own build directory and runs them one after another, sharing out a bounded time. The
+# targets are the list fuzz/CMakeLists.txt writes (every fuzz_* executable but the seed
+# makers). Each target has its own corpus, its own seeds (made by fuzz_make_seeds_<what>,
+# else kept in fuzz/seeds/<what>, else FLIC files from our writer and the sample files) and its own kept findings. The decoder's
+# share is shared again among the decoder's vector paths that this processor has
+# (ZOETIX_FLIC_VECTORS holds each run to one), so that every path meets the same hostile
+# input. Fails on any finding; the input that caused it is left in the target's regressions
+# directory to be kept as a test case.
 #
-#   fuzz/run.sh [SECONDS [WORKERS]]   SECONDS per target (default 60, what CI runs), shared by
-#                                     the vector paths, on WORKERS processes at once (default 1)
+#   fuzz/run.sh [SECONDS [WORKERS]]   SECONDS in all (default 60, what CI runs), shared by the
+#                                     targets, on WORKERS processes at once (default 1)
 #   fuzz/run.sh 3600 "$(nproc)"       before a release: an hour on every core
 #   BUILD=dir fuzz/run.sh             build directory (default build-fuzz)
+#   TARGETS="fuzz_a fuzz_b" fuzz/run.sh   only these targets, sharing SECONDS
+#
+# Each run's log is kept in BUILD/logs/<target>[-<path>].log; the last lines printed say how
+# many inputs each target ran.
 set -eu
 
 seconds=${1:-60}
@@ -20,28 +27,46 @@ case $workers in
         exit 2
         ;;
 esac
+case $seconds in
+    '' | *[!0-9]* | 0)
+        echo "usage: fuzz/run.sh [SECONDS [WORKERS]]" >&2
+        exit 2
+        ;;
+esac
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-"$root/build-fuzz"}
 samples="$root/../shared/samples"
-regressions="$root/tests/flic/regressions"
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DZOETIX_FUZZ=ON -DZOETIX_TESTS=OFF \
     -DZOETIX_BENCH=OFF -DZOETIX_SDL=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target fuzz_flic_decode fuzz_make_seeds -j "$(nproc 2>/dev/null || echo 2)"
+jobs=$(nproc 2>/dev/null || echo 2)
+[ "$jobs" -le 6 ] || jobs=6
+cmake --build "$build" --target fuzz_all -j "$jobs"
 
-corpus="$build/corpus/flic_decode"
-seeds="$build/seeds/flic_decode"
-rm -rf "$seeds"
-mkdir -p "$corpus" "$seeds"
-"$build/fuzz/fuzz_make_seeds" "$seeds" >/dev/null
-if [ -d "$samples" ]; then
-    find "$samples" -type f -iname '*.fl[ic]' -exec cp {} "$seeds/" \;
+targets=${TARGETS:-$(cat "$build/fuzz/targets.txt")}
+count=$(echo $targets | wc -w)
+if [ "$count" -eq 0 ]; then
+    echo "fuzz/run.sh: no fuzz targets in $build/fuzz/targets.txt" >&2
+    exit 1
 fi
-set -- "$corpus" "$seeds"
-[ -d "$regressions" ] && set -- "$@" "$regressions"
 
-# A finding is written as crash-*, leak-*, timeout-* or oom-* into the regressions directory.
-mkdir -p "$regressions"
+# The decoder's findings have always been kept with its tests; every other target's in
+# fuzz/regressions/<what>.
+regressions_of() {
+    case $1 in
+        fuzz_flic_decode) echo "$root/tests/flic/regressions" ;;
+        *) echo "$root/fuzz/regressions/${1#fuzz_}" ;;
+    esac
+}
+
+flic_seeds="$build/seeds/flic"
+rm -rf "$flic_seeds"
+mkdir -p "$flic_seeds"
+"$build/fuzz/fuzz_make_seeds" "$flic_seeds" >/dev/null
+if [ -d "$samples" ]; then
+    find "$samples" -type f -iname '*.fl[ic]' -exec cp {} "$flic_seeds/" \;
+fi
+
 # With several workers, libFuzzer's fork mode shares one corpus between them and stops at the
 # first finding.
 parallel=
@@ -57,21 +82,90 @@ if has sse2; then
         if has bmi2 && has avx512bw && has avx512vl; then paths="$paths avx512"; fi
     fi
 fi
-count=$(echo $paths | wc -w)
-share=$((seconds / count))
-[ "$share" -ge 1 ] || share=1
-left=$seconds
-for path in $paths; do
-    # The last path takes what the others left, so that the whole run keeps to SECONDS.
-    [ "$path" = "${paths##* }" ] && [ "$left" -ge 1 ] && share=$left
-    left=$((left - share))
-    echo "fuzz_flic_decode: ${share}s on vector path $path"
+
+mkdir -p "$build/logs"
+summary="$build/logs/summary.txt"
+: >"$summary"
+# The inputs a run tried, from its log: the final stats of one process, or the last status
+# line of fork mode (#N: ...).
+executions() {
+    n=$(sed -n 's/^stat::number_of_executed_units: *//p' "$1" | tail -n 1)
+    [ -n "$n" ] || n=$(sed -n 's/^#\([0-9][0-9]*\):.*/\1/p' "$1" | tail -n 1)
+    echo "${n:-?}"
+}
+
+# One run of a target for share seconds; the environment it needs comes first.
+run_one() {
+    name=$1 label=$2 share=$3
+    shift 3
+    log="$build/logs/$label.log"
+    if [ "$label" = "$name" ]; then
+        echo "$name: ${share}s"
+    else
+        echo "$name: ${share}s on vector path ${label#"$name-"}"
+    fi
     status=0
-    ZOETIX_FLIC_VECTORS=$path "$build/fuzz/fuzz_flic_decode" $parallel -max_total_time="$share" \
-        -timeout=10 -rss_limit_mb=2048 -max_len=262144 -print_final_stats=1 \
-        -artifact_prefix="$regressions/" "$@" || status=$?
+    # Scratch files of the targets, in a place of their own: fork mode ends its jobs without
+    # letting them clean up.
+    scratch="$build/tmp/$label"
+    rm -rf "$scratch"
+    mkdir -p "$scratch"
+    TMPDIR=$scratch "$@" "$build/fuzz/$name" $parallel -max_total_time="$share" -timeout=10 -rss_limit_mb=2048 \
+        -max_len=262144 -print_final_stats=1 -artifact_prefix="$regressions/" \
+        "$corpus" "$seeds" "$regressions" >"$log" 2>&1 || status=$?
+    rm -rf "$scratch"
+    echo "$label: $(executions "$log") executions in ${share}s" | tee -a "$summary"
+    # Fork mode goes on past a time-out or running out of memory and only counts them.
+    found=$(sed -n 's/^#[0-9]*:.* oom\/timeout\/crash: \([0-9]*\/[0-9]*\/[0-9]*\).*/\1/p' "$log" |
+        tail -n 1)
+    reason="exit $status"
+    case ${found:-0/0/0} in
+        0/0/0) ;;
+        *) reason="oom/timeout/crash $found, exit $status" status=1 ;;
+    esac
     if [ "$status" -ne 0 ]; then
-        echo "fuzz_flic_decode ($path): finding, see $regressions (exit $status)" >&2
+        tail -n 40 "$log" >&2
+        echo "$label: finding, see $regressions and $log ($reason)" >&2
         exit 1
     fi
+}
+
+# Every target gets an equal share; the last takes what the others left, so that the whole
+# run keeps to SECONDS.
+left=$seconds
+index=0
+for name in $targets; do
+    index=$((index + 1))
+    share=$((left / (count - index + 1)))
+    [ "$share" -ge 1 ] || share=1
+    left=$((left - share))
+    what=${name#fuzz_}
+    corpus="$build/corpus/$what"
+    seeds="$build/seeds/$what"
+    regressions=$(regressions_of "$name")
+    mkdir -p "$corpus" "$regressions"
+    if [ -x "$build/fuzz/fuzz_make_seeds_$what" ]; then
+        rm -rf "$seeds"
+        mkdir -p "$seeds"
+        "$build/fuzz/fuzz_make_seeds_$what" "$seeds" "$samples" >/dev/null
+    elif [ -d "$root/fuzz/seeds/$what" ]; then
+        seeds="$root/fuzz/seeds/$what"
+    else
+        seeds=$flic_seeds
+    fi
+    if [ "$name" != fuzz_flic_decode ]; then
+        run_one "$name" "$name" "$share"
+        continue
+    fi
+    path_count=$(echo $paths | wc -w)
+    path_left=$share
+    path_index=0
+    for path in $paths; do
+        path_index=$((path_index + 1))
+        path_share=$((path_left / (path_count - path_index + 1)))
+        [ "$path_share" -ge 1 ] || path_share=1
+        path_left=$((path_left - path_share))
+        run_one "$name" "$name-$path" "$path_share" env ZOETIX_FLIC_VECTORS="$path"
+    done
 done
+echo "fuzz/run.sh: no findings"

@@ -1,0 +1,288 @@
+// libFuzzer target: the 8.3 names of directories whose host names come and go, listed again
+// and again as the file services list them (dosdir::read_names, then the names kept and handed
+// out), in memory. The data is a script: add a name (any bytes, a case twin of a name there,
+// a 255-byte name, a name shaped like an alias given out), remove one, list, change directory.
+// Traps when, in a listing:
+// - a DOS name is not a valid upper-case 8.3 name, or two entries share one;
+// - a host name that is a valid 8.3 name, whose upper case no other entry and no earlier name
+//   claims, is not shown as that upper case;
+// - a DOS name does not map back to exactly its host name (through the names handed out, or
+//   as the host name itself);
+// - a name handed out for one host name is given to another while the directory is
+//   remembered, or an entry still there does not keep the name it had.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/dos/dosfs_aliases.h"
+#include "platform/dos/dosfs_names.h"
+
+namespace {
+
+using platform::dosalias::AliasMemory;
+using platform::dosalias::DirectoryAliases;
+using platform::dosalias::Identity;
+namespace dosnames = platform::dosnames;
+
+constexpr std::size_t kMaxHostName = 255;
+
+// Directories to list: more than the memory keeps, so that some are forgotten. Real ones
+// where the host has them, so that their identities come from the host.
+struct Directories {
+    std::array<Identity, AliasMemory::kDirectories + 2> ids{};
+    std::array<int, AliasMemory::kDirectories + 2> fds{};
+
+    Directories() {
+        const char* paths[] = {"/", "/dev", "/proc", "/tmp", "/usr", "/etc"};
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            fds[i] = open(paths[i], O_PATH | O_DIRECTORY | O_CLOEXEC);
+            const auto id = fds[i] >= 0 ? platform::dosalias::identity_of(fds[i]) : std::nullopt;
+            ids[i] = id ? *id : Identity{0, ino_t(i + 1)};
+            if (!id) fds[i] = -1;
+        }
+        // An entry's identity is the one its own descriptor has.
+        if (fds[0] >= 0 && fds[1] >= 0 &&
+            platform::dosalias::identity_of(fds[0], "dev") != std::optional<Identity>(ids[1])) {
+            __builtin_trap();
+        }
+    }
+};
+
+// What one directory has been through, as the checks need it.
+struct History {
+    std::set<std::string> hosts;                  // the entries now, in byte order
+    std::map<std::string, std::string> given;     // DOS name -> host name, since remembered
+    std::map<std::string, std::string> previous;  // host -> DOS name, at the last listing
+    std::size_t retired = 0;                      // names whose host names went
+};
+
+// The script's bytes, front to back; 0 once they are used up.
+class Script {
+  public:
+    Script(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    bool done() const { return at_ == size_; }
+    std::uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
+    // length bytes, or fewer where the script ends first.
+    std::string text(std::size_t length) {
+        length = std::min(length, size_ - at_);
+        std::string out(reinterpret_cast<const char*>(data_ + at_), length);
+        at_ += length;
+        return out;
+    }
+
+  private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t at_ = 0;
+};
+
+std::string clean_name(std::string name) {
+    std::string out;
+    for (char c : name) {
+        if (c != '/' && c != '\0') out += c;
+    }
+    if (out.size() > kMaxHostName) out.resize(kMaxHostName);
+    if (out == "." || out == "..") out += 'x';
+    return out;
+}
+
+std::string twin_of(const std::string& name, std::uint8_t how) {
+    std::string out = name;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        char& c = out[i];
+        const bool flip = how & 1 ? true : (i + how) % 2 == 0;
+        if (!flip) continue;
+        if (c >= 'a' && c <= 'z') {
+            c = char(c - 'a' + 'A');
+        } else if (c >= 'A' && c <= 'Z') {
+            c = char(c - 'A' + 'a');
+        }
+    }
+    return out;
+}
+
+const std::string& pick(const std::set<std::string>& names, std::size_t index) {
+    auto at = names.begin();
+    std::advance(at, index % names.size());
+    return *at;
+}
+
+// One listing of the directory, as the file services make it, and every check on its result.
+void list(AliasMemory& memory, const Directories& dirs, std::size_t which, History& history) {
+    const Identity id = dirs.ids[which];
+    const DirectoryAliases* handed = memory.of(id);
+    if (dirs.fds[which] >= 0 && memory.of_directory(dirs.fds[which]) != handed) __builtin_trap();
+    if (handed == nullptr) {
+        // Forgotten, or never listed: its names are made afresh.
+        history.given.clear();
+        history.previous.clear();
+        history.retired = 0;
+    }
+    const std::vector<std::string> hosts(history.hosts.begin(), history.hosts.end());
+    std::vector<std::string> kept;
+    std::vector<std::string> dos;
+    if (handed == nullptr) {
+        dos = dosnames::assign(hosts);
+    } else {
+        kept.resize(hosts.size());
+        for (std::size_t i = 0; i < hosts.size(); ++i) {
+            if (const std::string* name = handed->name_of(hosts[i])) kept[i] = *name;
+        }
+        dos = dosnames::assign(
+            hosts, kept, [handed](const std::string& name) { return handed->handed_out(name); });
+    }
+    if (dos.size() != hosts.size()) __builtin_trap();
+
+    std::unordered_set<std::string> seen;
+    std::map<std::string, int> uppers;  // upper case of the 8.3 host names -> how many have it
+    for (const auto& host : hosts) {
+        if (dosnames::is_short_name(host)) ++uppers[dosnames::to_upper(host)];
+    }
+    for (std::size_t i = 0; i < hosts.size(); ++i) {
+        const std::string& name = dos[i];
+        // No directory here comes near a million aliases of one stem.
+        if (name.empty() || name.size() > 12) __builtin_trap();
+        if (!dosnames::is_short_name(name) || dosnames::to_upper(name) != name) __builtin_trap();
+        if (!seen.insert(name).second) __builtin_trap();
+        if (auto was = history.given.find(name); was != history.given.end() &&
+                                                 was->second != hosts[i] &&
+                                                 history.retired <= DirectoryAliases::kMaxRetired) {
+            __builtin_trap();
+        }
+        if (auto had = history.previous.find(hosts[i]);
+            had != history.previous.end() && had->second != name) {
+            __builtin_trap();
+        }
+        if (dosnames::is_short_name(hosts[i])) {
+            const std::string upper = dosnames::to_upper(hosts[i]);
+            const bool claimed = uppers[upper] > 1 || history.given.contains(upper) ||
+                                 history.previous.contains(hosts[i]);
+            if (!claimed && name != upper) __builtin_trap();
+        }
+    }
+
+    // The names kept are still there; the others have lost their entries.
+    std::size_t kept_count = 0;
+    std::unordered_set<std::string> still;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        if (!kept[i].empty() && kept[i] == dos[i]) {
+            ++kept_count;
+            still.insert(dos[i]);
+        }
+    }
+    if (handed != nullptr && kept_count != handed->live()) {
+        history.retired += handed->live() - kept_count;
+        memory.listing(id).retire_all_but(still);
+    }
+    // Every name that is not its host name is handed out from then on.
+    bool any_new = false;
+    for (std::size_t i = 0; i < hosts.size(); ++i) {
+        const bool was_kept = !kept.empty() && kept[i] == dos[i] && !kept[i].empty();
+        if (dos[i] != hosts[i] && !was_kept) any_new = true;
+    }
+    if (any_new || memory.of(id) != nullptr) {
+        DirectoryAliases& aliases = memory.listing(id);
+        for (std::size_t i = 0; i < hosts.size(); ++i) {
+            const bool was_kept = !kept.empty() && kept[i] == dos[i] && !kept[i].empty();
+            if (dos[i] != hosts[i] && !was_kept) aliases.hand_out(dos[i], hosts[i]);
+        }
+    }
+
+    // Each name maps back to exactly its host name.
+    const DirectoryAliases* now = memory.of(id);
+    history.previous.clear();
+    for (std::size_t i = 0; i < hosts.size(); ++i) {
+        if (now != nullptr && now->handed_out(dos[i])) {
+            const std::string* target = now->target(dos[i]);
+            if (target == nullptr || *target != hosts[i]) __builtin_trap();
+            const std::string* back = now->name_of(hosts[i]);
+            if (back == nullptr || *back != dos[i]) __builtin_trap();
+        } else if (dos[i] != hosts[i]) {
+            __builtin_trap();
+        }
+        if (dos[i] != hosts[i]) history.given[dos[i]] = hosts[i];
+        history.previous[hosts[i]] = dos[i];
+    }
+    if (now != nullptr && now->live() > hosts.size()) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const Directories dirs;
+    Script in(data, size);
+    AliasMemory memory;
+    std::array<History, AliasMemory::kDirectories + 2> histories;
+    std::size_t current = 0;
+    // The names of the last listing, for names shaped like them.
+    std::vector<std::string> shown;
+    while (!in.done()) {
+        History& here = histories[current];
+        const std::uint8_t op = in.byte();
+        switch (op % 9) {
+            case 0:
+            case 1: {  // any bytes, also invalid UTF-8
+                const std::size_t length = std::max<std::size_t>(1, in.byte());
+                const std::string name = clean_name(in.text(length));
+                if (!name.empty()) here.hosts.insert(name);
+                break;
+            }
+            case 2: {  // a case twin of a name there
+                if (here.hosts.empty()) break;
+                const std::string& of = pick(here.hosts, in.byte());
+                here.hosts.insert(twin_of(of, in.byte()));
+                break;
+            }
+            case 3: {  // a name of the longest a host allows
+                std::string name = clean_name(in.text(in.byte() % 13));
+                if (name.empty()) name = "n";
+                while (name.size() < kMaxHostName) name += name;
+                name.resize(kMaxHostName);
+                if (name.back() == '.') name.back() = 'x';
+                here.hosts.insert(clean_name(name));
+                break;
+            }
+            case 4: {  // a name shaped like a DOS name shown, in either case
+                if (shown.empty()) break;
+                const std::string& of = shown[in.byte() % shown.size()];
+                here.hosts.insert(twin_of(of, in.byte()));
+                break;
+            }
+            case 5: {  // many names of one stem
+                if (here.hosts.empty()) break;
+                const std::string stem = pick(here.hosts, in.byte());
+                const int copies = 1 + in.byte() % 40;
+                for (int k = 0; k < copies; ++k) {
+                    here.hosts.insert(clean_name(stem.substr(0, 200) + " " + std::to_string(k)));
+                }
+                break;
+            }
+            case 6: {  // one goes
+                if (here.hosts.empty()) break;
+                here.hosts.erase(pick(here.hosts, in.byte()));
+                break;
+            }
+            case 7: {  // listed
+                list(memory, dirs, current, here);
+                shown.clear();
+                for (const auto& [host, dos] : here.previous) shown.push_back(dos);
+                break;
+            }
+            case 8:  // into another directory
+                current = in.byte() % histories.size();
+                break;
+        }
+    }
+    list(memory, dirs, current, histories[current]);
+    return 0;
+}
