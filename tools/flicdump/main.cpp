@@ -8,10 +8,8 @@
 #include <string>
 
 #include "dump.h"
-#include "pass.h"
-#ifdef FLICDUMP_HAVE_GIF
 #include "gif_export.h"
-#endif
+#include "pass.h"
 #ifdef FLICDUMP_HAVE_PNG
 #include "png_export.h"
 #endif
@@ -29,16 +27,12 @@ const char kUsage[] =
     "                 row) to OUT, '-' for standard output: frames 1 to the last by default\n"
     "  --ring         add the ring frame\n"
     "  --frames N     write N frames in play order, looping past the last frame as a player does\n"
-#ifdef FLICDUMP_HAVE_GIF
     "  --gif OUT.gif  write frames 1 to the last to OUT.gif ('-': standard output), an animated\n"
     "                 GIF that loops for ever, every picture and colour exact, timed as browsers\n"
     "                 play it: no delay under 2/100 s, pictures faster than that left out\n"
     "  --gif-every-frame\n"
     "                 every frame in the GIF, with delays of 0 and 1/100 s where the file is\n"
     "                 that fast, for tools that honour them\n"
-#else
-    "  --gif OUT.gif  not in this build: it was made without giflib (Debian: libgif-dev)\n"
-#endif
 #ifdef FLICDUMP_HAVE_PNG
     "  --png DIR      write frames 1 to the last as DIR/0001.png, DIR/0002.png, ...: 8-bit\n"
     "                 indexed PNGs with each frame's palette, exact\n"
@@ -59,7 +53,7 @@ int usage() {
     return 2;
 }
 
-#if !defined(FLICDUMP_HAVE_GIF) || !defined(FLICDUMP_HAVE_PNG) || !defined(FLICDUMP_HAVE_VIDEO)
+#if !defined(FLICDUMP_HAVE_PNG) || !defined(FLICDUMP_HAVE_VIDEO)
 // An option this build leaves out.
 int not_built(const char* option, const char* library, const char* package) {
     std::fprintf(stderr, "flicdump: %s is not in this build: it was made without %s (Debian: %s)\n",
@@ -94,9 +88,6 @@ int parse(int argc, char** argv, Options& o) {
             if (*argv[i] == '\0' || *end != '\0' || n < 0 || errno != 0) return usage();
             o.selection.frames = n;
         } else if (arg == "--gif" && i + 1 < argc) {
-#ifndef FLICDUMP_HAVE_GIF
-            return not_built("--gif", "giflib", "libgif-dev");
-#endif
             o.gif_path = argv[++i];
         } else if (arg == "--gif-every-frame") {
             o.gif_options.every_frame = true;
@@ -149,12 +140,10 @@ int main(int argc, char** argv) {
     if (o.out_path) {
         pass.add("OUT", std::make_unique<flicdump::RecordsOutput>(o.out_path, o.selection, input));
     }
-#ifdef FLICDUMP_HAVE_GIF
     if (o.gif_path) {
         pass.add("--gif", std::make_unique<flicdump::GifExport>(o.gif_path, pass.header(), input,
                                                                 o.gif_options));
     }
-#endif
 #ifdef FLICDUMP_HAVE_PNG
     if (o.png_dir) {
         pass.add("--png",
