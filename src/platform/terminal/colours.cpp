@@ -103,12 +103,26 @@ std::uint32_t colour_at_depth(Rgb c, ColourDepth depth) {
 
 namespace {
 
-// v (below 1000) in decimal.
+// 0..255 in decimal, each in 4 bytes: its digits, then how many there are.
+constexpr std::array<std::array<char, 4>, 256> kDecimal = [] {
+    std::array<std::array<char, 4>, 256> t{};
+    for (int v = 0; v < 256; ++v) {
+        int n = 0;
+        if (v >= 100) t[v][n++] = static_cast<char>('0' + v / 100);
+        if (v >= 10) t[v][n++] = static_cast<char>('0' + v / 10 % 10);
+        t[v][n++] = static_cast<char>('0' + v % 10);
+        t[v][3] = static_cast<char>(n);
+    }
+    return t;
+}();
+
+// v (0..255) in decimal: three bytes copied at once, as many kept as v has digits.
 char* write_number(char* p, unsigned v) {
-    if (v >= 100) *p++ = static_cast<char>('0' + v / 100);
-    if (v >= 10) *p++ = static_cast<char>('0' + v / 10 % 10);
-    *p++ = static_cast<char>('0' + v % 10);
-    return p;
+    const std::array<char, 4>& d = kDecimal[v & 255];
+    p[0] = d[0];
+    p[1] = d[1];
+    p[2] = d[2];
+    return p + d[3];
 }
 
 char* write_text(char* p, const char (&text)[6]) {
