@@ -3,7 +3,8 @@
 // background of 64 colours, the same box still with its colour changing in every frame (a
 // palette chunk in every frame), and every pixel new in every frame (as a busy line delta
 // makes it, every cell changing: noise). Counters: the bytes a frame, and the share of a
-// core the program takes (its user and system time over the play's time).
+// core the program takes (its user and system time over the play's time), and that share
+// split into the program's own work and the kernel's on its behalf (writing to the pty).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -23,7 +24,7 @@ constexpr int kFrames = 210;  // as the driver's busy play has
 
 struct Run {
     std::size_t bytes = 0;
-    double cpu_seconds = 0, wall_seconds = 0;
+    double user_seconds = 0, system_seconds = 0, wall_seconds = 0;
     bool ok = false;
 };
 
@@ -88,8 +89,11 @@ Run play(const std::string& content) {
     ::close(master);
     run.wall_seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    run.user_seconds = seconds(usage.ru_utime);
+    run.system_seconds = seconds(usage.ru_stime);
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;
 }
@@ -99,7 +103,10 @@ void BM_BlocksThroughPty(benchmark::State& state, const char* content) {
     for (auto _ : state) run = play(content);
     if (!run.ok) state.SkipWithError("the driver did not play to its end");
     state.counters["bytes_per_frame"] = static_cast<double>(run.bytes) / kFrames;
-    state.counters["core_percent"] = 100.0 * run.cpu_seconds / run.wall_seconds;
+    state.counters["core_percent"] =
+        100.0 * (run.user_seconds + run.system_seconds) / run.wall_seconds;
+    state.counters["user_percent"] = 100.0 * run.user_seconds / run.wall_seconds;
+    state.counters["system_percent"] = 100.0 * run.system_seconds / run.wall_seconds;
 }
 
 BENCHMARK_CAPTURE(BM_BlocksThroughPty, moving_box, "box")->Iterations(1)->Unit(benchmark::kSecond);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -199,6 +200,16 @@ void PtySession::set_non_blocking() {
 std::size_t PtySession::unread() const {
     int n = 0;
     return ioctl(master_, FIONREAD, &n) == 0 && n > 0 ? static_cast<std::size_t>(n) : 0;
+}
+
+std::size_t PtySession::fill_output(char byte) {
+    // A descriptor of its own: the flag does not reach the program's.
+    const int fd = ::open(ptsname(master_), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    std::size_t n = 0;
+    while (::write(fd, &byte, 1) == 1) ++n;
+    ::close(fd);
+    return n;
 }
 
 void PtySession::set_read_rate(std::size_t bytes_per_second) {

@@ -58,6 +58,10 @@ class PtySession {
     void set_read_rate(std::size_t bytes_per_second);
     // Bytes the program has written that the terminal has not read yet.
     std::size_t unread() const;
+    // Writes the byte into what the terminal has yet to read, one at a time until no more is
+    // taken, as a writer of single bytes fills it to its last byte; returns how many went in.
+    // (The kernel may refuse a large write where a few bytes still fit.)
+    std::size_t fill_output(char byte);
     // Makes the program's reads and writes on the terminal non-blocking, as another program
     // sharing the terminal may (the flag belongs to the open terminal, not to one process).
     void set_non_blocking();

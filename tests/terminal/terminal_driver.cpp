@@ -119,14 +119,8 @@ void draw_busy(platform::Vga& vga, unsigned n, Content content = Content::box) {
     vga.palette()[64 * 3 + 1] =
         static_cast<std::uint8_t>(content == Content::palette ? n % 64 : 63);
     vga.palette()[64 * 3 + 2] = 0;
-    const int shift = content == Content::all ? static_cast<int>(n) : 0;
-    for (int y = 0; y < platform::Vga::kHeight; ++y) {
-        for (int x = 0; x < platform::Vga::kWidth; ++x) {
-            vga.pixels()[y * platform::Vga::kWidth + x] =
-                static_cast<std::uint8_t>(((x + shift) / 3 + y / 3 + ((x + shift) * y) / 97) % 64);
-        }
-    }
     if (content == Content::noise) {
+        // Every pixel drawn anew: no background under it.
         std::uint32_t seed = n * 2654435761u + 1;
         for (int i = 0; i < platform::Vga::kWidth * platform::Vga::kHeight; ++i) {
             seed = seed * 1103515245u + 12345u;
@@ -134,6 +128,13 @@ void draw_busy(platform::Vga& vga, unsigned n, Content content = Content::box) {
         }
         vga.changed();
         return;
+    }
+    const int shift = content == Content::all ? static_cast<int>(n) : 0;
+    for (int y = 0; y < platform::Vga::kHeight; ++y) {
+        for (int x = 0; x < platform::Vga::kWidth; ++x) {
+            vga.pixels()[y * platform::Vga::kWidth + x] =
+                static_cast<std::uint8_t>(((x + shift) / 3 + y / 3 + ((x + shift) * y) / 97) % 64);
+        }
     }
     const unsigned place = content == Content::palette ? 5 : n;
     const int bx = static_cast<int>(place * 7) % (platform::Vga::kWidth - 40);

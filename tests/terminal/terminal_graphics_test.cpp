@@ -757,6 +757,9 @@ TEST(SuspendOnAStalledTerminal, ContinuedWhileGivingTheTerminalBackItGoesOn) {
         unread = now;
     }
     ASSERT_GT(unread, 0u);
+    // The last bytes that still fit (the kernel refuses the program's large write before
+    // the buffer is full to the byte): NUL, which a terminal takes for nothing.
+    s.fill_output('\0');
     s.send("\x1b[122;5u");  // Ctrl-Z, as a key report
     EXPECT_FALSE(s.wait_stopped(std::chrono::milliseconds(500)))
         << "stopped without giving the terminal back";

@@ -63,6 +63,9 @@ void expect_raw(const termios& t) {
     EXPECT_EQ(t.c_lflag & (ECHO | ICANON), 0u);
     EXPECT_EQ(t.c_iflag & IXON, 0u) << "flow control would swallow Ctrl-Q";
     EXPECT_NE(t.c_lflag & ISIG, 0u);
+    // Every line the program moves to is an explicit CR LF: the kernel need not scan what is
+    // written for newlines.
+    EXPECT_EQ(t.c_oflag & OPOST, 0u) << "output processing left on";
 }
 
 void expect_given_back(PtySession& s) {

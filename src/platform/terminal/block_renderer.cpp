@@ -27,11 +27,15 @@ std::vector<Span> spans(int source, int n) {
 void BlockRenderer::append_sgr(std::string& out, std::int64_t fg, std::int64_t bg) {
     const bool set_fg = fg >= 0 && fg_ != fg, set_bg = bg >= 0 && bg_ != bg;
     if (!set_fg && !set_bg) return;
-    out += "\x1b[";
-    if (set_fg) append_colour_sgr(out, false, static_cast<std::uint32_t>(fg), depth_);
-    if (set_fg && set_bg) out += ';';
-    if (set_bg) append_colour_sgr(out, true, static_cast<std::uint32_t>(bg), depth_);
-    out += 'm';
+    char buf[2 + kMaxColourSgr + 1 + kMaxColourSgr + 1];
+    char* p = buf;
+    *p++ = '\x1b';
+    *p++ = '[';
+    if (set_fg) p = write_colour_sgr(p, false, static_cast<std::uint32_t>(fg), depth_);
+    if (set_fg && set_bg) *p++ = ';';
+    if (set_bg) p = write_colour_sgr(p, true, static_cast<std::uint32_t>(bg), depth_);
+    *p++ = 'm';
+    out.append(buf, p);
     if (set_fg) fg_ = fg;
     if (set_bg) bg_ = bg;
 }
@@ -47,30 +51,32 @@ void BlockRenderer::render(const Vga& vga, const PictureLayout& layout, int term
         fg_ = bg_ = -1;
         valid_ = true;
     }
-    std::array<Rgb, 256> palette;
+    // Each entry's components apart in one word, so that a pixel's three are summed at once:
+    // the sums of a whole output pixel stay far below 2^21.
+    constexpr int kField = 21;
+    constexpr std::uint64_t kMask = (std::uint64_t{1} << kField) - 1;
+    std::array<std::uint64_t, 256> palette;
     for (int i = 0; i < 256; ++i) {
-        palette[i] = {dac_to_8bit(vga.palette()[i * 3]), dac_to_8bit(vga.palette()[i * 3 + 1]),
-                      dac_to_8bit(vga.palette()[i * 3 + 2])};
+        palette[i] = std::uint64_t{dac_to_8bit(vga.palette()[i * 3])} << (2 * kField) |
+                     std::uint64_t{dac_to_8bit(vga.palette()[i * 3 + 1])} << kField |
+                     dac_to_8bit(vga.palette()[i * 3 + 2]);
     }
     const std::vector<Span> xs = spans(Vga::kWidth, cols);
     const int per_cell = half_ ? 2 : 1;
     const std::vector<Span> ys = spans(Vga::kHeight, rows * per_cell);
     auto mean = [&](int cx, int py) {
-        unsigned r = 0, g = 0, b = 0, n = 0;
+        std::uint64_t sum = 0;
         for (int y = ys[py].begin; y < ys[py].end; ++y) {
             const std::uint8_t* row = vga.pixels() + y * Vga::kWidth;
-            for (int x = xs[cx].begin; x < xs[cx].end; ++x) {
-                const Rgb& c = palette[row[x]];
-                r += c.r;
-                g += c.g;
-                b += c.b;
-                ++n;
-            }
+            for (int x = xs[cx].begin; x < xs[cx].end; ++x) sum += palette[row[x]];
         }
-        return colour_at_depth(
-            {static_cast<std::uint8_t>((r + n / 2) / n), static_cast<std::uint8_t>((g + n / 2) / n),
-             static_cast<std::uint8_t>((b + n / 2) / n)},
-            depth_);
+        const auto n =
+            static_cast<unsigned>((ys[py].end - ys[py].begin) * (xs[cx].end - xs[cx].begin));
+        auto component = [&](int field) {
+            return static_cast<std::uint8_t>(
+                (static_cast<unsigned>(sum >> (field * kField) & kMask) + n / 2) / n);
+        };
+        return colour_at_depth({component(2), component(1), component(0)}, depth_);
     };
     for (int cy = 0; cy < rows; ++cy) {
         for (int cx = 0; cx < cols; ++cx) {

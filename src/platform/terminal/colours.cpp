@@ -101,26 +101,59 @@ std::uint32_t colour_at_depth(Rgb c, ColourDepth depth) {
     return static_cast<std::uint32_t>(nearest_ansi(c, 8));
 }
 
-void append_colour_sgr(std::string& out, bool background, std::uint32_t v, ColourDepth depth) {
+namespace {
+
+// 0..255 in decimal, each in 4 bytes: its digits, then how many there are.
+constexpr std::array<std::array<char, 4>, 256> kDecimal = [] {
+    std::array<std::array<char, 4>, 256> t{};
+    for (int v = 0; v < 256; ++v) {
+        int n = 0;
+        if (v >= 100) t[v][n++] = static_cast<char>('0' + v / 100);
+        if (v >= 10) t[v][n++] = static_cast<char>('0' + v / 10 % 10);
+        t[v][n++] = static_cast<char>('0' + v % 10);
+        t[v][3] = static_cast<char>(n);
+    }
+    return t;
+}();
+
+// v (0..255) in decimal: three bytes copied at once, as many kept as v has digits.
+char* write_number(char* p, unsigned v) {
+    const std::array<char, 4>& d = kDecimal[v & 255];
+    p[0] = d[0];
+    p[1] = d[1];
+    p[2] = d[2];
+    return p + d[3];
+}
+
+char* write_text(char* p, const char (&text)[6]) {
+    for (int i = 0; i < 5; ++i) *p++ = text[i];
+    return p;
+}
+
+}  // namespace
+
+char* write_colour_sgr(char* p, bool background, std::uint32_t v, ColourDepth depth) {
     switch (depth) {
         case ColourDepth::truecolor:
-            out += background ? "48;2;" : "38;2;";
-            out += std::to_string(v >> 16);
-            out += ';';
-            out += std::to_string((v >> 8) & 255);
-            out += ';';
-            out += std::to_string(v & 255);
-            return;
+            p = write_text(p, background ? "48;2;" : "38;2;");
+            p = write_number(p, v >> 16 & 255);
+            *p++ = ';';
+            p = write_number(p, v >> 8 & 255);
+            *p++ = ';';
+            return write_number(p, v & 255);
         case ColourDepth::palette256:
-            out += background ? "48;5;" : "38;5;";
-            out += std::to_string(v);
-            return;
+            p = write_text(p, background ? "48;5;" : "38;5;");
+            return write_number(p, v & 255);
         case ColourDepth::ansi16:
         case ColourDepth::ansi8:
-            out += std::to_string((background ? (v & 8 ? 100 : 40) : (v & 8 ? 90 : 30)) +
-                                  static_cast<int>(v & 7));
-            return;
+            break;
     }
+    return write_number(p, (background ? (v & 8 ? 100u : 40u) : (v & 8 ? 90u : 30u)) + (v & 7));
+}
+
+void append_colour_sgr(std::string& out, bool background, std::uint32_t v, ColourDepth depth) {
+    char buf[kMaxColourSgr];
+    out.append(buf, write_colour_sgr(buf, background, v, depth));
 }
 
 void append_rgb_sgr(std::string& out, bool background, Rgb c, ColourDepth depth) {

@@ -44,6 +44,12 @@ int nearest_ansi(Rgb c, int count);
 void append_rgb_sgr(std::string& out, bool background, Rgb c, ColourDepth depth);
 // The same for a colour already taken to the depth: 0xRRGGBB, or the palette's index.
 void append_colour_sgr(std::string& out, bool background, std::uint32_t v, ColourDepth depth);
+// The room write_colour_sgr needs: "48;2;255;255;255" and two bytes past the last digit,
+// which it may write over.
+constexpr int kMaxColourSgr = 18;
+// The parameters append_colour_sgr appends, written at p; returns where they end (the
+// bytes after that up to kMaxColourSgr may have been written too).
+char* write_colour_sgr(char* p, bool background, std::uint32_t v, ColourDepth depth);
 // c as the terminal is told it at the depth: 0xRRGGBB, or the index of the nearest entry.
 std::uint32_t colour_at_depth(Rgb c, ColourDepth depth);
 

@@ -1,5 +1,7 @@
 #include "platform/terminal/cursor_moves.h"
 
+#include <utility>
+
 namespace platform {
 
 namespace {
@@ -47,7 +49,17 @@ void append_cursor_move(std::string& out, int from_col, int from_row, int to_col
         consider(to_row > from_row ? relative(to_row - from_row, 'B')
                                    : relative(from_row - to_row, 'A'));
     } else if (to_col == 0 && to_row > from_row) {
-        consider("\r" + relative(to_row - from_row, 'B'));
+        std::string s = "\r";
+        s += relative(to_row - from_row, 'B');
+        consider(std::move(s));
+    }
+    if (to_row == from_row + 1) {
+        // CR LF: to_row is on the screen, so from_row is not its last row and the line feed
+        // scrolls nothing. It means the same whether or not the kernel turns LF into CR LF
+        // on the way.
+        std::string s = "\r\n";
+        if (to_col != 0) s += relative(to_col, 'C');
+        consider(std::move(s));
     }
     out += best;
 }

@@ -229,6 +229,9 @@ bool take(int in_fd, int out_fd, const std::string& enter, const std::string& le
                                           INPCK | PARMRK | BRKINT);
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
     raw.c_lflag |= ISIG;
+    // Nothing written is translated (the program writes CR LF itself where it means both):
+    // the kernel then passes a picture on without looking at each byte.
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
 
