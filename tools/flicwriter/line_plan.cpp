@@ -43,6 +43,11 @@ const std::vector<LineStep>& LinePlanner::plan(const Unit* values, const std::ui
     // planned again below.
     bool long_run = false;
     {
+        // Where each run of equal units ends, in a pass of its own that the compiler vectorises.
+        ends_.resize(n);
+        std::uint8_t* const ends = ends_.data();
+        for (int i = 0; i + 1 < units; ++i) ends[i] = values[i + 1] != values[i];
+        if (units > 0) ends[units - 1] = 1;
         std::int32_t run_best = kNever;
         std::uint32_t run_from = 0;
         int length = 0;
@@ -58,7 +63,7 @@ const std::vector<LineStep>& LinePlanner::plan(const Unit* values, const std::ui
             open_from[i + 1] = extend <= start;
             std::int32_t next = changed[i] ? kNever : best;
             std::uint32_t from = best_open ? kFromOpen : 0;
-            const bool run_ends = i + 1 == units || values[i + 1] != values[i];
+            const bool run_ends = ends[i] != 0;
             const std::int32_t repeat = run_best + costs.repeat_packet;
             const bool by_repeat = run_ends && repeat < next;
             next = by_repeat ? repeat : next;
