@@ -21,12 +21,19 @@ std::uint32_t repeat_from(int start, bool open) {
 
 template <typename Unit>
 const std::vector<LineStep>& LinePlanner::plan(const Unit* values, const std::uint8_t* changed,
-                                               int units, const PacketCosts& costs) {
+                                               int units, const PacketCosts& packet_costs) {
     const std::size_t n = static_cast<std::size_t>(units);
     open_.resize(n + 1);
     closed_.resize(n + 1);
     closed_from_.resize(n + 1);
     open_from_.resize(n + 1);
+    // Local copies of the costs and array pointers: the byte stores into the arrays could
+    // otherwise alias them, and they would be loaded again from memory at every unit.
+    const PacketCosts costs = packet_costs;
+    std::int32_t* const open_at = open_.data();
+    std::int32_t* const closed_at = closed_.data();
+    std::uint32_t* const closed_from = closed_from_.data();
+    std::uint8_t* const open_from = open_from_.data();
     // The two costs at the unit reached, carried in registers; the arrays keep only the way
     // back, and the costs inside a run too long for one repeat packet.
     std::int32_t open = kNever, closed = 0;
@@ -36,6 +43,11 @@ const std::vector<LineStep>& LinePlanner::plan(const Unit* values, const std::ui
     // planned again below.
     bool long_run = false;
     {
+        // Where each run of equal units ends, in a pass of its own that the compiler vectorises.
+        ends_.resize(n);
+        std::uint8_t* const ends = ends_.data();
+        for (int i = 0; i + 1 < units; ++i) ends[i] = values[i + 1] != values[i];
+        if (units > 0) ends[units - 1] = 1;
         std::int32_t run_best = kNever;
         std::uint32_t run_from = 0;
         int length = 0;
@@ -48,15 +60,15 @@ const std::vector<LineStep>& LinePlanner::plan(const Unit* values, const std::ui
             const std::int32_t extend = open + costs.copy_unit;
             const std::int32_t start = closed + costs.copy_header + costs.copy_unit;
             open = std::min(extend, start);
-            open_from_[i + 1] = extend <= start;
+            open_from[i + 1] = extend <= start;
             std::int32_t next = changed[i] ? kNever : best;
             std::uint32_t from = best_open ? kFromOpen : 0;
-            const bool run_ends = i + 1 == units || values[i + 1] != values[i];
+            const bool run_ends = ends[i] != 0;
             const std::int32_t repeat = run_best + costs.repeat_packet;
             const bool by_repeat = run_ends && repeat < next;
             next = by_repeat ? repeat : next;
             from = by_repeat ? run_from : from;
-            closed_from_[i + 1] = from;
+            closed_from[i + 1] = from;
             closed = next;
             run_best = run_ends ? kNever : run_best;
             ++length;
@@ -88,49 +100,49 @@ const std::vector<LineStep>& LinePlanner::plan(const Unit* values, const std::ui
                 const std::int32_t extend = open + costs.copy_unit;
                 const std::int32_t start = closed + costs.copy_header + costs.copy_unit;
                 open = std::min(extend, start);
-                open_from_[i + 1] = extend <= start;
+                open_from[i + 1] = extend <= start;
                 closed = changed[i] ? kNever : best;
-                closed_from_[i + 1] = best_open ? kFromOpen : 0;
+                closed_from[i + 1] = best_open ? kFromOpen : 0;
             }
             if (run_best + costs.repeat_packet < closed) {
                 closed = run_best + costs.repeat_packet;
-                closed_from_[end] = run_from;
+                closed_from[end] = run_from;
             }
             continue;
         }
         // A longer run: each unit's repeats to the end, and of whole packets short of it.
-        open_[i] = open;
-        closed_[i] = closed;
-        for (int k = i + 1; k <= end; ++k) closed_[k] = kNever;
+        open_at[i] = open;
+        closed_at[i] = closed;
+        for (int k = i + 1; k <= end; ++k) closed_at[k] = kNever;
         for (; i < end; ++i) {
-            open = open_[i];
-            closed = closed_[i];
+            open = open_at[i];
+            closed = closed_at[i];
             const bool best_open = open < closed;
             const std::int32_t best = best_open ? open : closed;
             const std::int32_t extend = open + costs.copy_unit;
             const std::int32_t start = closed + costs.copy_header + costs.copy_unit;
-            open_[i + 1] = std::min(extend, start);
-            open_from_[i + 1] = extend <= start;
-            if (!changed[i] && best < closed_[i + 1]) {
-                closed_[i + 1] = best;
-                closed_from_[i + 1] = best_open ? kFromOpen : 0;
+            open_at[i + 1] = std::min(extend, start);
+            open_from[i + 1] = extend <= start;
+            if (!changed[i] && best < closed_at[i + 1]) {
+                closed_at[i + 1] = best;
+                closed_from[i + 1] = best_open ? kFromOpen : 0;
             }
             const int length = end - i;
             const std::int32_t cost = best + costs.repeat_packet * ((length + max - 1) / max);
-            if (cost < closed_[end]) {
-                closed_[end] = cost;
-                closed_from_[end] = repeat_from(i, best_open);
+            if (cost < closed_at[end]) {
+                closed_at[end] = cost;
+                closed_from[end] = repeat_from(i, best_open);
             }
             // Whole packets only, stopping short of the run's end: the rest may be passed over.
             const int whole = length / max * max;
             const std::int32_t shorter = best + costs.repeat_packet * (length / max);
-            if (whole < length && shorter < closed_[i + whole]) {
-                closed_[i + whole] = shorter;
-                closed_from_[i + whole] = repeat_from(i, best_open);
+            if (whole < length && shorter < closed_at[i + whole]) {
+                closed_at[i + whole] = shorter;
+                closed_from[i + whole] = repeat_from(i, best_open);
             }
         }
-        open = open_[end];
-        closed = closed_[end];
+        open = open_at[end];
+        closed = closed_at[end];
     }
 
     steps_.clear();
@@ -139,11 +151,14 @@ const std::vector<LineStep>& LinePlanner::plan(const Unit* values, const std::ui
     while (at > 0) {
         LineStep step;
         if (in_copy) {
-            step = {LineStep::copy, at - 1, 1};
-            in_copy = open_from_[at] != 0;
-            --at;
+            // The whole copy at once: back to the unit whose open state started a packet.
+            int start = at;
+            while (open_from[start] != 0) --start;
+            step = {LineStep::copy, start - 1, at - start + 1};
+            in_copy = false;
+            at = start - 1;
         } else {
-            const std::uint32_t from = closed_from_[at];
+            const std::uint32_t from = closed_from[at];
             const int start = from & kByRepeat ? static_cast<int>(from >> 2) : at - 1;
             step = {from & kByRepeat ? LineStep::repeat : LineStep::skip, start, at - start};
             in_copy = (from & kFromOpen) != 0;

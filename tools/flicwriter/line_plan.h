@@ -39,6 +39,7 @@ class LinePlanner {
     std::vector<std::int32_t> closed_;  // cost with no packet open
     std::vector<std::uint32_t> closed_from_;
     std::vector<std::uint8_t> open_from_;
+    std::vector<std::uint8_t> ends_;  // 1 where a run of equal units ends
     std::vector<LineStep> steps_;
 };
 

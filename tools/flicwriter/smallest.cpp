@@ -66,9 +66,16 @@ std::size_t line_bound(const std::uint8_t* before, const std::uint8_t* after, in
 // The most delta_bound() can come to: every changed pixel at its unit's cost, and every line's
 // heads. A vector pass, to pass the bound itself by where it could not rule a delta out.
 std::size_t delta_bound_ceiling(const Image& before, const Image& after, bool pairs) {
+    // Counted in bytes over blocks short enough not to wrap, which the compiler vectorises.
+    const std::uint8_t* b = before.pixels.data();
+    const std::uint8_t* a = after.pixels.data();
+    const std::size_t area = after.pixels.size();
     std::size_t changed = 0;
-    for (std::size_t i = 0; i < after.pixels.size(); ++i) {
-        changed += before.pixels[i] != after.pixels[i];
+    for (std::size_t at = 0; at < area; at += 255) {
+        const std::size_t end = std::min(area, at + 255);
+        std::uint8_t block = 0;
+        for (std::size_t i = at; i < end; ++i) block += b[i] != a[i];
+        changed += block;
     }
     const std::size_t unit = pairs ? 2 : 1;
     const std::size_t heads = unit + 2 * ((after.width / unit + 127) / 128);
@@ -144,7 +151,8 @@ std::optional<Chunk> SmallestEncoder::delta_fli(const Image& before, const Image
         const std::uint8_t* b = before.row(y);
         const std::uint8_t* a = after.row(y);
         if (std::memcmp(a, b, static_cast<std::size_t>(width)) == 0) continue;
-        for (int x = 0; x < width; ++x) changed_[x] = a[x] != b[x];
+        std::uint8_t* const changed = changed_.data();
+        for (int x = 0; x < width; ++x) changed[x] = a[x] != b[x];
         int packets = 0;
         int at = 0;  // the column the next packet's skip counts from
         for (const LineStep& s : planner_.plan(a, changed_.data(), width, kLcCosts)) {
