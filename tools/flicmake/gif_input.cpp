@@ -3,6 +3,7 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "flic/decoder.h"
@@ -32,11 +33,25 @@ void clear_rect(Canvas& canvas, int left, int top, int width, int height) {
     }
 }
 
-}  // namespace
+// Bytes in memory, handed to giflib as it asks for them.
+struct Memory {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t at;
+};
 
-bool read_gif(const std::string& path, std::vector<ReadFrame>& frames, std::string& problem) {
-    int error = 0;
-    std::unique_ptr<GifFileType, GifCloser> gif(DGifOpenFileName(path.c_str(), &error));
+int read_memory(GifFileType* gif, GifByteType* out, int length) {
+    Memory& memory = *static_cast<Memory*>(gif->UserData);
+    const std::size_t n = std::min(std::size_t(std::max(length, 0)), memory.size - memory.at);
+    std::memcpy(out, memory.data + memory.at, n);
+    memory.at += n;
+    return static_cast<int>(n);
+}
+
+using GifPointer = std::unique_ptr<GifFileType, GifCloser>;
+
+bool read_opened(GifPointer gif, int error, const std::string& path, std::vector<ReadFrame>& frames,
+                 std::string& problem) {
     if (!gif) {
         problem = path + ": " +
                   (error == D_GIF_ERR_OPEN_FAILED ? "cannot open it" : GifErrorString(error));
@@ -105,6 +120,22 @@ bool read_gif(const std::string& path, std::vector<ReadFrame>& frames, std::stri
         }
     }
     return true;
+}
+
+}  // namespace
+
+bool read_gif(const std::string& path, std::vector<ReadFrame>& frames, std::string& problem) {
+    int error = 0;
+    GifPointer gif(DGifOpenFileName(path.c_str(), &error));
+    return read_opened(std::move(gif), error, path, frames, problem);
+}
+
+bool read_gif(const std::uint8_t* data, std::size_t size, const std::string& name,
+              std::vector<ReadFrame>& frames, std::string& problem) {
+    Memory memory{data, size, 0};
+    int error = 0;
+    GifPointer gif(DGifOpen(&memory, read_memory, &error));
+    return read_opened(std::move(gif), error, name, frames, problem);
 }
 
 }  // namespace flicmake
