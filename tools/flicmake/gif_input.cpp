@@ -50,15 +50,21 @@ int read_memory(GifFileType* gif, GifByteType* out, int length) {
 
 using GifPointer = std::unique_ptr<GifFileType, GifCloser>;
 
+// giflib's words for an error; it has none for some refusals (an image of no pixels).
+std::string error_text(int error) {
+    const char* text = GifErrorString(error);
+    return text ? text : "giflib gives no reason";
+}
+
 bool read_opened(GifPointer gif, int error, const std::string& path, std::vector<ReadFrame>& frames,
                  std::string& problem) {
     if (!gif) {
-        problem = path + ": " +
-                  (error == D_GIF_ERR_OPEN_FAILED ? "cannot open it" : GifErrorString(error));
+        problem =
+            path + ": " + (error == D_GIF_ERR_OPEN_FAILED ? "cannot open it" : error_text(error));
         return false;
     }
     if (DGifSlurp(gif.get()) != GIF_OK) {
-        problem = path + ": damaged GIF (" + GifErrorString(gif->Error) + ")";
+        problem = path + ": damaged GIF (" + error_text(gif->Error) + ")";
         return false;
     }
     if (gif->ImageCount < 1) {
