@@ -3,7 +3,10 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "flic/decoder.h"
@@ -59,8 +62,7 @@ std::string error_text(int error) {
 bool read_opened(GifPointer gif, int error, const std::string& path, std::vector<ReadFrame>& frames,
                  std::string& problem) {
     if (!gif) {
-        problem =
-            path + ": " + (error == D_GIF_ERR_OPEN_FAILED ? "cannot open it" : error_text(error));
+        problem = path + ": damaged GIF (" + error_text(error) + ")";
         return false;
     }
     if (DGifSlurp(gif.get()) != GIF_OK) {
@@ -130,10 +132,20 @@ bool read_opened(GifPointer gif, int error, const std::string& path, std::vector
 
 }  // namespace
 
+// Read whole and then opened from memory: giflib gives no reason when a file it opens itself
+// ends inside the screen descriptor.
 bool read_gif(const std::string& path, std::vector<ReadFrame>& frames, std::string& problem) {
-    int error = 0;
-    GifPointer gif(DGifOpenFileName(path.c_str(), &error));
-    return read_opened(std::move(gif), error, path, frames, problem);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        problem = path + ": " + std::strerror(errno);
+        return false;
+    }
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    if (in.bad()) {
+        problem = path + ": " + std::strerror(errno != 0 ? errno : EIO);
+        return false;
+    }
+    return read_gif(bytes.data(), bytes.size(), path, frames, problem);
 }
 
 bool read_gif(const std::uint8_t* data, std::size_t size, const std::string& name,
