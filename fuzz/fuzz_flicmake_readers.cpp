@@ -9,6 +9,7 @@
 #include <gif_lib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -47,6 +48,10 @@ const std::string& scratch_path() {
 }
 
 void write_scratch(const std::uint8_t* data, std::size_t size) {
+    // Registered after the path is made, so that it runs before the path is destroyed.
+    static const bool removed_at_exit =
+        std::atexit([] { std::remove(scratch_path().c_str()); }) == 0;
+    (void)removed_at_exit;
     std::FILE* f = std::fopen(scratch_path().c_str(), "wb");
     check(f != nullptr);
     check(size == 0 || std::fwrite(data, 1, size, f) == size);
@@ -92,7 +97,9 @@ void check_png(const std::uint8_t* data, std::size_t size, const ReadFrame& fram
     std::size_t length = 0;
     const std::uint8_t* plte = find_plte(data, size, length);
     check(plte != nullptr);  // libpng refuses an indexed PNG without one
-    const std::size_t count = length / 3;
+    // libpng drops the entries past what the bit depth (IHDR's, the first chunk) can index.
+    check(size > 24);
+    const std::size_t count = std::min(length / 3, std::size_t{1} << data[24]);
     check(count >= 1 && count <= 256);
     for (std::size_t c = 0; c < 768; ++c) {
         check(frame.palette[c] == (c < 3 * count ? plte[c] : 0));
