@@ -236,7 +236,13 @@ TEST(Flicmake, BadInputIsRefusedWithItsReasonAndNothingWritten) {
               {{0, 0, 1, 1, {1}, {}, -1, 1, 10}});
     const auto gif = flictest::read_file(dir.path("in.gif"));
     dir.file("cut.gif", std::string(gif.begin(), gif.begin() + 40));
+    dir.file("short.gif", std::string(gif.begin(), gif.begin() + 9));
     dir.file("text.png", "not a picture\n");
+    // An image of 0x0 pixels: giflib refuses it without an error code of its own.
+    const unsigned char empty_image[] = {
+        'G', 'I', 'F', '8',  '9',  'a', 4, 0, 3, 0, 0xF1, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0,   0xFF,
+        0,   0,   0,   0xFF, 0x2C, 0,   0, 0, 0, 0, 0,    0, 0, 0, 2, 2, 0x44, 1, 0, 0x3B};
+    dir.file("empty.gif", std::string(std::begin(empty_image), std::end(empty_image)));
     ASSERT_EQ(run(quoted(kFlicmake) + " " + dir.path("in.fli") + " " + dir.path("a.png")).status,
               0);
     const auto fli = flictest::read_file(dir.path("in.fli"));
@@ -253,6 +259,9 @@ TEST(Flicmake, BadInputIsRefusedWithItsReasonAndNothingWritten) {
         {"a damaged PNG", "DIR/out.flc DIR/a.png DIR/cut.png", "cut.png: damaged PNG"},
         {"not a picture", "DIR/out.flc DIR/text.png", "text.png: neither a PNG, a GIF nor a FLIC"},
         {"a damaged GIF", "DIR/out.flc DIR/cut.gif", "cut.gif: damaged GIF"},
+        {"a GIF cut in its screen", "DIR/out.flc DIR/short.gif",
+         "short.gif: damaged GIF (No screen descriptor detected)"},
+        {"a GIF image of no pixels", "DIR/out.flc DIR/empty.gif", "empty.gif: damaged GIF"},
         {"a GIF screen larger than zoetix plays", "DIR/out.flc DIR/huge.gif",
          "huge.gif: the GIF's screen is 65535x65535, larger than zoetix plays"},
         {"a damaged FLIC", "DIR/out.flc DIR/cut.fli", "cut.fli, frame 1: "},

@@ -53,6 +53,11 @@ bool read_flic(const std::string& path, std::vector<ReadFrame>& frames, std::str
         return false;
     }
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    return read_flic(bytes, path, frames, problem);
+}
+
+bool read_flic(const std::vector<std::uint8_t>& bytes, const std::string& path,
+               std::vector<ReadFrame>& frames, std::string& problem) {
     flic::MemorySource source(bytes);
     flic::Decoder decoder;
     if (const flic::Error e = decoder.open(source); e != flic::Error::ok) {

@@ -3,6 +3,10 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "flic/decoder.h"
@@ -32,18 +36,37 @@ void clear_rect(Canvas& canvas, int left, int top, int width, int height) {
     }
 }
 
-}  // namespace
+// Bytes in memory, handed to giflib as it asks for them.
+struct Memory {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t at;
+};
 
-bool read_gif(const std::string& path, std::vector<ReadFrame>& frames, std::string& problem) {
-    int error = 0;
-    std::unique_ptr<GifFileType, GifCloser> gif(DGifOpenFileName(path.c_str(), &error));
+int read_memory(GifFileType* gif, GifByteType* out, int length) {
+    Memory& memory = *static_cast<Memory*>(gif->UserData);
+    const std::size_t n = std::min(std::size_t(std::max(length, 0)), memory.size - memory.at);
+    std::memcpy(out, memory.data + memory.at, n);
+    memory.at += n;
+    return static_cast<int>(n);
+}
+
+using GifPointer = std::unique_ptr<GifFileType, GifCloser>;
+
+// giflib's words for an error; it has none for some refusals (an image of no pixels).
+std::string error_text(int error) {
+    const char* text = GifErrorString(error);
+    return text ? text : "giflib gives no reason";
+}
+
+bool read_opened(GifPointer gif, int error, const std::string& path, std::vector<ReadFrame>& frames,
+                 std::string& problem) {
     if (!gif) {
-        problem = path + ": " +
-                  (error == D_GIF_ERR_OPEN_FAILED ? "cannot open it" : GifErrorString(error));
+        problem = path + ": damaged GIF (" + error_text(error) + ")";
         return false;
     }
     if (DGifSlurp(gif.get()) != GIF_OK) {
-        problem = path + ": damaged GIF (" + GifErrorString(gif->Error) + ")";
+        problem = path + ": damaged GIF (" + error_text(gif->Error) + ")";
         return false;
     }
     if (gif->ImageCount < 1) {
@@ -105,6 +128,32 @@ bool read_gif(const std::string& path, std::vector<ReadFrame>& frames, std::stri
         }
     }
     return true;
+}
+
+}  // namespace
+
+// Read whole and then opened from memory: giflib gives no reason when a file it opens itself
+// ends inside the screen descriptor.
+bool read_gif(const std::string& path, std::vector<ReadFrame>& frames, std::string& problem) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        problem = path + ": " + std::strerror(errno);
+        return false;
+    }
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    if (in.bad()) {
+        problem = path + ": " + std::strerror(errno != 0 ? errno : EIO);
+        return false;
+    }
+    return read_gif(bytes.data(), bytes.size(), path, frames, problem);
+}
+
+bool read_gif(const std::uint8_t* data, std::size_t size, const std::string& name,
+              std::vector<ReadFrame>& frames, std::string& problem) {
+    Memory memory{data, size, 0};
+    int error = 0;
+    GifPointer gif(DGifOpen(&memory, read_memory, &error));
+    return read_opened(std::move(gif), error, name, frames, problem);
 }
 
 }  // namespace flicmake

@@ -29,19 +29,23 @@ void on_error(png_structp png, png_const_charp message) {
 
 void on_warning(png_structp, png_const_charp) {}
 
-}  // namespace
+// Bytes in memory, read as libpng reads a file: running out is an error.
+struct Memory {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t at;
+};
 
-bool read_png(const std::string& path, ReadFrame& frame, std::string& problem) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        problem = path + ": " + std::strerror(errno);
-        return false;
-    }
-    png_byte signature[8];
-    if (std::fread(signature, 1, 8, file.get()) != 8 || png_sig_cmp(signature, 0, 8) != 0) {
-        problem = path + ": not a PNG file";
-        return false;
-    }
+void read_memory(png_structp png, png_bytep out, png_size_t length) {
+    Memory& memory = *static_cast<Memory*>(png_get_io_ptr(png));
+    if (length > memory.size - memory.at) png_error(png, "Read Error");
+    std::memcpy(out, memory.data + memory.at, length);
+    memory.at += length;
+}
+
+// The PNG after its signature, from `file` or else from `memory`.
+bool read_png_from(std::FILE* file, Memory* memory, const std::string& path, ReadFrame& frame,
+                   std::string& problem) {
     ErrorState state;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, on_error, on_warning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -58,7 +62,11 @@ bool read_png(const std::string& path, ReadFrame& frame, std::string& problem) {
         problem = path + ": damaged PNG (" + state.message + ")";
         return false;
     }
-    png_init_io(png, file.get());
+    if (file) {
+        png_init_io(png, file);
+    } else {
+        png_set_read_fn(png, memory, read_memory);
+    }
     png_set_sig_bytes(png, 8);
     png_set_user_limits(png, 0xFFFF, 0xFFFF);
     png_read_info(png, info);
@@ -119,6 +127,32 @@ bool read_png(const std::string& path, ReadFrame& frame, std::string& problem) {
         }
     }
     return true;
+}
+
+}  // namespace
+
+bool read_png(const std::string& path, ReadFrame& frame, std::string& problem) {
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        problem = path + ": " + std::strerror(errno);
+        return false;
+    }
+    png_byte signature[8];
+    if (std::fread(signature, 1, 8, file.get()) != 8 || png_sig_cmp(signature, 0, 8) != 0) {
+        problem = path + ": not a PNG file";
+        return false;
+    }
+    return read_png_from(file.get(), nullptr, path, frame, problem);
+}
+
+bool read_png(const std::uint8_t* data, std::size_t size, const std::string& name, ReadFrame& frame,
+              std::string& problem) {
+    if (size < 8 || png_sig_cmp(data, 0, 8) != 0) {
+        problem = name + ": not a PNG file";
+        return false;
+    }
+    Memory memory{data, size, 8};
+    return read_png_from(nullptr, &memory, name, frame, problem);
 }
 
 }  // namespace flicmake

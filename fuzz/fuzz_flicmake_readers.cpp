@@ -1,0 +1,288 @@
+// libFuzzer target: flicmake's PNG and GIF readers on hostile bytes. What they accept is
+// checked, and a wrong answer traps: every frame of the stated size with a whole picture, an
+// indexed PNG's palette as its PLTE chunk gives it and black past it, every GIF frame as a
+// viewer composes it (each image's own or the global table, its transparent colour, what the
+// frame before left after its disposal, black where no image has drawn), the same answer from
+// memory and from a file, and the frames made into an FLC by flicmake's own path and read back
+// through zoetix's decoder showing the same colours for the same times.
+
+#include <gif_lib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "flic/decoder.h"
+#include "flic_input.h"
+#include "flicwriter/file.h"
+#include "flicwriter/movie.h"
+#include "gif_input.h"
+#include "png_input.h"
+#include "shots.h"
+
+namespace {
+
+using flicmake::ReadFrame;
+using Picture = std::vector<std::uint8_t>;  // R, G, B of each pixel
+
+void check(bool ok) {
+    if (!ok) __builtin_trap();
+}
+
+// One file for the whole run, so that each input is also read from a path.
+const std::string& scratch_path() {
+    static const std::string path = [] {
+        const char* dir = std::getenv("TMPDIR");
+        std::string p = std::string(dir && *dir ? dir : "/tmp") + "/fuzz_flicmake_readers." +
+                        std::to_string(::getpid());
+        return p;
+    }();
+    return path;
+}
+
+void write_scratch(const std::uint8_t* data, std::size_t size) {
+    // Registered after the path is made, so that it runs before the path is destroyed.
+    static const bool removed_at_exit =
+        std::atexit([] { std::remove(scratch_path().c_str()); }) == 0;
+    (void)removed_at_exit;
+    std::FILE* f = std::fopen(scratch_path().c_str(), "wb");
+    check(f != nullptr);
+    check(size == 0 || std::fwrite(data, 1, size, f) == size);
+    check(std::fclose(f) == 0);
+}
+
+bool same(const ReadFrame& a, const ReadFrame& b) {
+    return a.name == b.name && a.width == b.width && a.height == b.height &&
+           a.indexed == b.indexed && a.pixels == b.pixels &&
+           (!a.indexed || a.palette == b.palette) && a.time == b.time;
+}
+
+Picture colours_of(const ReadFrame& frame) {
+    if (!frame.indexed) return frame.pixels;
+    Picture rgb(3 * frame.pixels.size());
+    for (std::size_t i = 0; i < frame.pixels.size(); ++i) {
+        std::memcpy(&rgb[3 * i], &frame.palette[3 * frame.pixels[i]], 3);
+    }
+    return rgb;
+}
+
+std::uint32_t big_endian(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+// The first PLTE chunk of a PNG, found by walking its chunks; null when there is none.
+const std::uint8_t* find_plte(const std::uint8_t* data, std::size_t size, std::size_t& length) {
+    for (std::size_t at = 8; at + 12 <= size;) {
+        const std::uint32_t n = big_endian(data + at);
+        if (n > size - at - 12) return nullptr;
+        if (std::memcmp(data + at + 4, "PLTE", 4) == 0) {
+            length = n;
+            return data + at + 8;
+        }
+        at += 12 + std::size_t(n);
+    }
+    return nullptr;
+}
+
+void check_png(const std::uint8_t* data, std::size_t size, const ReadFrame& frame) {
+    check(!frame.time.has_value());
+    if (!frame.indexed) return;
+    std::size_t length = 0;
+    const std::uint8_t* plte = find_plte(data, size, length);
+    check(plte != nullptr);  // libpng refuses an indexed PNG without one
+    // libpng drops the entries past what the bit depth (IHDR's, the first chunk) can index.
+    check(size > 24);
+    const std::size_t count = std::min(length / 3, std::size_t{1} << data[24]);
+    check(count >= 1 && count <= 256);
+    for (std::size_t c = 0; c < 768; ++c) {
+        check(frame.palette[c] == (c < 3 * count ? plte[c] : 0));
+    }
+    for (std::uint8_t index : frame.pixels) check(index < count);
+}
+
+// The GIF again, straight from giflib, to compose its frames against.
+struct Memory {
+    const std::uint8_t* data;
+    std::size_t size, at;
+};
+
+int read_memory(GifFileType* gif, GifByteType* out, int length) {
+    Memory& m = *static_cast<Memory*>(gif->UserData);
+    const std::size_t n = std::min(std::size_t(length), m.size - m.at);
+    std::memcpy(out, m.data + m.at, n);
+    m.at += n;
+    return static_cast<int>(n);
+}
+
+struct GifCloser {
+    void operator()(GifFileType* gif) const {
+        int error = 0;
+        DGifCloseFile(gif, &error);
+    }
+};
+
+void check_gif(const std::uint8_t* data, std::size_t size, const std::vector<ReadFrame>& frames) {
+    Memory memory{data, size, 0};
+    int error = 0;
+    std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&memory, read_memory, &error));
+    check(gif != nullptr && DGifSlurp(gif.get()) == GIF_OK);
+    check(int(frames.size()) == gif->ImageCount);
+    const int width = gif->SWidth, height = gif->SHeight;
+    std::vector<bool> drawn(std::size_t(width) * height, false);  // by any image so far
+    for (int i = 0; i < gif->ImageCount; ++i) {
+        const ReadFrame& frame = frames[i];
+        check(frame.width == width && frame.height == height && !frame.indexed);
+        const SavedImage& image = gif->SavedImages[i];
+        const GifImageDesc& d = image.ImageDesc;
+        GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
+        DGifSavedExtensionToGCB(gif.get(), i, &control);
+        check(frame.time == std::uint64_t(control.DelayTime < 2 ? 10 : control.DelayTime) *
+                                flicmake::kTicksPerHundredth);
+        const ColorMapObject* table = d.ColorMap ? d.ColorMap : gif->SColorMap;
+        // The frame before and how it left the screen.
+        GraphicsControlBlock before{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
+        const GifImageDesc* b = i > 0 ? &gif->SavedImages[i - 1].ImageDesc : nullptr;
+        if (b) DGifSavedExtensionToGCB(gif.get(), i - 1, &before);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const std::size_t at = std::size_t(y) * width + x;
+                const std::uint8_t* got = &frame.pixels[3 * at];
+                const bool inside =
+                    x >= d.Left && x < d.Left + d.Width && y >= d.Top && y < d.Top + d.Height;
+                if (inside) {
+                    const int index =
+                        image.RasterBits[std::size_t(y - d.Top) * d.Width + (x - d.Left)];
+                    if (index != control.TransparentColor) {
+                        drawn[at] = true;
+                        if (index < table->ColorCount) {
+                            const GifColorType& c = table->Colors[index];
+                            check(got[0] == c.Red && got[1] == c.Green && got[2] == c.Blue);
+                        } else {
+                            check(got[0] == 0 && got[1] == 0 && got[2] == 0);
+                        }
+                        continue;
+                    }
+                }
+                if (!drawn[at]) {
+                    check(got[0] == 0 && got[1] == 0 && got[2] == 0);
+                    continue;
+                }
+                // Not drawn by this image: what the frame before left.
+                const bool in_before = b && x >= b->Left && x < b->Left + b->Width && y >= b->Top &&
+                                       y < b->Top + b->Height;
+                if (in_before && before.DisposalMode == DISPOSE_BACKGROUND) {
+                    check(got[0] == 0 && got[1] == 0 && got[2] == 0);
+                } else if (!in_before || before.DisposalMode != DISPOSE_PREVIOUS) {
+                    check(std::memcmp(got, &frames[i - 1].pixels[3 * at], 3) == 0);
+                }
+            }
+        }
+    }
+}
+
+// Runs of frames that show the same picture, as one picture for the sum of their times.
+struct Shown {
+    Picture picture;
+    std::uint64_t time;
+};
+
+std::vector<Shown> as_shown(const std::vector<ReadFrame>& frames) {
+    std::vector<Shown> out;
+    for (const ReadFrame& f : frames) {
+        Picture p = colours_of(f);
+        const std::uint64_t t = f.time.value_or(0);
+        if (!out.empty() && out.back().picture == p) {
+            out.back().time += t;
+        } else {
+            out.push_back({std::move(p), t});
+        }
+    }
+    return out;
+}
+
+// The frames made into an FLC as flicmake makes it, and read back through zoetix's decoder.
+void check_round_trip(const std::vector<ReadFrame>& frames) {
+    std::uint64_t pixels = 0;
+    for (const ReadFrame& f : frames) pixels += std::uint64_t(f.width) * f.height;
+    if (pixels > (std::uint64_t{1} << 22)) return;  // time better spent on other inputs
+    std::vector<ReadFrame> used = frames;
+    flicmake::MakeOptions options;
+    std::vector<std::string> notes;
+    std::string problem;
+    const auto shots = flicmake::make_shots(used, options, notes, problem);
+    if (!shots) {
+        // Only more colours than a palette holds are refused for an FLC of these frames.
+        check(problem.find("colours") != std::string::npos);
+        return;
+    }
+    const auto file = flicwriter::encode_movie(*shots, options.type, problem);
+    if (!file) {
+        // Long GIF delays take empty frames, and a header counts 65535 frames at most.
+        check(problem.find("more than a FLIC header counts") != std::string::npos);
+        return;
+    }
+    const flicwriter::Bytes bytes = flicwriter::write_file(*file);
+    std::vector<ReadFrame> back;
+    check(flicmake::read_flic(bytes, "made.flc", back, problem));
+    std::vector<Shown> want = as_shown(frames), got = as_shown(back);
+    check(want.size() == got.size());
+    const bool timed = frames.front().time.has_value();
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        check(want[i].picture == got[i].picture);
+        // GIF times are whole hundredths, which whole milliseconds hold.
+        if (timed) check(want[i].time == got[i].time);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const std::uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const bool png = size >= 8 && std::memcmp(data, kPng, 8) == 0;
+    const bool gif =
+        size >= 6 && (std::memcmp(data, "GIF87a", 6) == 0 || std::memcmp(data, "GIF89a", 6) == 0);
+    if (!png && !gif) return 0;
+    const std::string& path = scratch_path();
+    write_scratch(data, size);
+    std::vector<ReadFrame> frames, from_file;
+    std::string problem, file_problem;
+    bool ok, file_ok;
+    if (png) {
+        ReadFrame frame, file_frame;
+        ok = flicmake::read_png(data, size, path, frame, problem);
+        file_ok = flicmake::read_png(path, file_frame, file_problem);
+        if (ok) frames.push_back(std::move(frame));
+        if (file_ok) from_file.push_back(std::move(file_frame));
+    } else {
+        ok = flicmake::read_gif(data, size, path, frames, problem);
+        file_ok = flicmake::read_gif(path, from_file, file_problem);
+    }
+    check(ok == file_ok);
+    if (!ok) {
+        check(!problem.empty() && problem == file_problem);
+        return 0;
+    }
+    check(!frames.empty() && frames.size() == from_file.size());
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const ReadFrame& f = frames[i];
+        check(same(f, from_file[i]));
+        check(f.width >= 1 && f.height >= 1);
+        const std::size_t area = std::size_t(f.width) * f.height;
+        check(area <= flic::kMaxPixels);
+        check(f.pixels.size() == (f.indexed ? area : 3 * area));
+    }
+    if (png) {
+        check_png(data, size, frames.front());
+    } else {
+        check_gif(data, size, frames);
+    }
+    check_round_trip(frames);
+    return 0;
+}
