@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/dos/dosfs_dir.h"
@@ -66,21 +65,6 @@ std::string absolute_host_path(std::string host_cwd) {
         }
     }
     return dospath::normalize(host_cwd);
-}
-
-// The names kept for a listed directory are still there; the others have lost their entries.
-void retire_gone(dosalias::AliasMemory& memory, dosalias::Identity directory,
-                 const std::vector<dosdir::Name>& names) {
-    const dosalias::DirectoryAliases* known = memory.of(directory);
-    if (known == nullptr) return;
-    const auto kept = static_cast<std::size_t>(
-        std::count_if(names.begin(), names.end(), [](const auto& name) { return name.kept; }));
-    if (kept == known->live()) return;
-    std::unordered_set<std::string> still;
-    for (const auto& name : names) {
-        if (name.kept) still.insert(name.dos);
-    }
-    memory.listing(directory).retire_all_but(still);
 }
 
 // Every name a search yields that is not its host name is handed out from then on.
@@ -164,7 +148,7 @@ int DosFs::findfirst(const char* pattern, dos::ffblk* record, int attrib) {
     // A directory the host refuses to list still has its "." and "..".
     auto names = dosdir::read_names(dir, aliases_.of(*dir_id));
     if (names) {
-        retire_gone(aliases_, *dir_id, *names);
+        dosalias::retire_gone(aliases_, *dir_id, *names);
     } else {
         names.emplace();
     }
