@@ -12,6 +12,7 @@
 #include "app/play_files.h"
 #include "flicwriter/animation.h"
 #include "play_machine.h"
+#include "shell_text.h"
 
 namespace zoetix::testing {
 namespace {
@@ -109,12 +110,6 @@ TEST(PlayFiles, WithoutGraphicsEveryFileIsReported) {
     EXPECT_TRUE(m.frames().empty());
     EXPECT_EQ(named.failures(),
               (Strings{f.one + ": Not a vga/mcga display", f.two + ": Not a vga/mcga display"}));
-}
-
-std::string shell_quoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
 }
 
 // The program itself, headless: its status, and what it wrote on standard error.
