@@ -1,7 +1,7 @@
 // libFuzzer target: the 8.3 names of directories whose host names come and go, listed again
-// and again by the listing step the file services use (dosalias::listing_of and retire_gone,
-// then the names handed out), in memory. The data is a script: add a name (any bytes, a case twin
-// of a name there, a 255-byte name, a name shaped like an alias given out), remove one, list,
+// and again by the steps the file services list with (dosalias::listing_of, retire_gone and
+// hand_out_new), in memory. The data is a script: add a name (any bytes, a case twin of a
+// name there, a 255-byte name, a name shaped like an alias given out), remove one, list,
 // change directory. Traps when, in a listing:
 // - a DOS name is not a valid upper-case 8.3 name, or two entries share one;
 // - a host name that is a valid 8.3 name, whose upper case no other entry and no earlier name
@@ -179,16 +179,7 @@ void list(AliasMemory& memory, const Directories& dirs, std::size_t which, Histo
     }
     platform::dosalias::retire_gone(memory, id, names);
     // Every name that is not its host name is handed out from then on.
-    bool any_new = false;
-    for (std::size_t i = 0; i < hosts.size(); ++i) {
-        if (dos[i] != hosts[i] && !names[i].kept) any_new = true;
-    }
-    if (any_new || memory.of(id) != nullptr) {
-        DirectoryAliases& aliases = memory.listing(id);
-        for (std::size_t i = 0; i < hosts.size(); ++i) {
-            if (dos[i] != hosts[i] && !names[i].kept) aliases.hand_out(dos[i], hosts[i]);
-        }
-    }
+    platform::dosalias::hand_out_new(memory, id, names);
 
     // Each name maps back to exactly its host name.
     const DirectoryAliases* now = memory.of(id);

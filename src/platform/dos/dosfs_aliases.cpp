@@ -116,4 +116,15 @@ void retire_gone(AliasMemory& memory, Identity directory, const std::vector<List
     memory.listing(directory).retire_all_but(still);
 }
 
+void hand_out_new(AliasMemory& memory, Identity directory, const std::vector<Listed>& names) {
+    const auto is_new = [](const Listed& one) { return one.dos != one.host && !one.kept; };
+    if (std::none_of(names.begin(), names.end(), is_new) && memory.of(directory) == nullptr) {
+        return;
+    }
+    auto& handed = memory.listing(directory);
+    for (const auto& one : names) {
+        if (is_new(one)) handed.hand_out(one.dos, one.host);
+    }
+}
+
 }  // namespace platform::dosalias

@@ -94,4 +94,8 @@ std::vector<Listed> listing_of(std::vector<std::string> hosts, const DirectoryAl
 // lost their entries.
 void retire_gone(AliasMemory& memory, Identity directory, const std::vector<Listed>& names);
 
+// After a listing: each of names that is not its host name and was not kept is handed out
+// from then on.
+void hand_out_new(AliasMemory& memory, Identity directory, const std::vector<Listed>& names);
+
 }  // namespace platform::dosalias
