@@ -1,8 +1,8 @@
 // libFuzzer target: the 8.3 names of directories whose host names come and go, listed again
-// and again as the file services list them (dosdir::read_names, then the names kept and handed
-// out), in memory. The data is a script: add a name (any bytes, a case twin of a name there,
-// a 255-byte name, a name shaped like an alias given out), remove one, list, change directory.
-// Traps when, in a listing:
+// and again by the steps the file services list with (dosalias::listing_of, retire_gone and
+// hand_out_new), in memory. The data is a script: add a name (any bytes, a case twin of a
+// name there, a 255-byte name, a name shaped like an alias given out), remove one, list,
+// change directory. Traps when, in a listing:
 // - a DOS name is not a valid upper-case 8.3 name, or two entries share one;
 // - a host name that is a valid 8.3 name, whose upper case no other entry and no earlier name
 //   claims, is not shown as that upper case;
@@ -129,19 +129,19 @@ void list(AliasMemory& memory, const Directories& dirs, std::size_t which, Histo
         history.retired = 0;
     }
     const std::vector<std::string> hosts(history.hosts.begin(), history.hosts.end());
-    std::vector<std::string> kept;
+    const std::vector<platform::dosalias::Listed> names =
+        platform::dosalias::listing_of(hosts, handed);
+    // No host name is left without a DOS name, and a name kept is the one handed out for it.
+    if (names.size() != hosts.size()) __builtin_trap();
     std::vector<std::string> dos;
-    if (handed == nullptr) {
-        dos = dosnames::assign(hosts);
-    } else {
-        kept.resize(hosts.size());
-        for (std::size_t i = 0; i < hosts.size(); ++i) {
-            if (const std::string* name = handed->name_of(hosts[i])) kept[i] = *name;
+    for (std::size_t i = 0; i < hosts.size(); ++i) {
+        if (names[i].host != hosts[i]) __builtin_trap();
+        if (names[i].kept) {
+            const std::string* name = handed == nullptr ? nullptr : handed->name_of(hosts[i]);
+            if (name == nullptr || *name != names[i].dos) __builtin_trap();
         }
-        dos = dosnames::assign(
-            hosts, kept, [handed](const std::string& name) { return handed->handed_out(name); });
+        dos.push_back(names[i].dos);
     }
-    if (dos.size() != hosts.size()) __builtin_trap();
 
     std::unordered_set<std::string> seen;
     std::map<std::string, int> uppers;  // upper case of the 8.3 host names -> how many have it
@@ -172,31 +172,14 @@ void list(AliasMemory& memory, const Directories& dirs, std::size_t which, Histo
     }
 
     // The names kept are still there; the others have lost their entries.
-    std::size_t kept_count = 0;
-    std::unordered_set<std::string> still;
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-        if (!kept[i].empty() && kept[i] == dos[i]) {
-            ++kept_count;
-            still.insert(dos[i]);
-        }
-    }
+    const auto kept_count = static_cast<std::size_t>(
+        std::count_if(names.begin(), names.end(), [](const auto& name) { return name.kept; }));
     if (handed != nullptr && kept_count != handed->live()) {
         history.retired += handed->live() - kept_count;
-        memory.listing(id).retire_all_but(still);
     }
+    platform::dosalias::retire_gone(memory, id, names);
     // Every name that is not its host name is handed out from then on.
-    bool any_new = false;
-    for (std::size_t i = 0; i < hosts.size(); ++i) {
-        const bool was_kept = !kept.empty() && kept[i] == dos[i] && !kept[i].empty();
-        if (dos[i] != hosts[i] && !was_kept) any_new = true;
-    }
-    if (any_new || memory.of(id) != nullptr) {
-        DirectoryAliases& aliases = memory.listing(id);
-        for (std::size_t i = 0; i < hosts.size(); ++i) {
-            const bool was_kept = !kept.empty() && kept[i] == dos[i] && !kept[i].empty();
-            if (dos[i] != hosts[i] && !was_kept) aliases.hand_out(dos[i], hosts[i]);
-        }
-    }
+    platform::dosalias::hand_out_new(memory, id, names);
 
     // Each name maps back to exactly its host name.
     const DirectoryAliases* now = memory.of(id);

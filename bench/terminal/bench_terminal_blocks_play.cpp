@@ -9,14 +9,12 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <string>
-#include <vector>
+#include <string_view>
+
+#include "pty_play.h"
 
 namespace {
 
@@ -30,71 +28,24 @@ struct Run {
 
 Run play(const std::string& content) {
     Run run;
-    winsize ws{};
-    ws.ws_col = 80;
-    ws.ws_row = 25;
-    ws.ws_xpixel = 800;
-    ws.ws_ypixel = 500;
-    int master = -1, slave = -1;
-    if (openpty(&master, &slave, nullptr, nullptr, &ws) != 0) return run;
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setsid();
-        ioctl(slave, TIOCSCTTY, 0);
-        dup2(slave, 0);
-        dup2(slave, 1);
-        ::close(master);
-        const int report = open("/dev/null", O_WRONLY);
-        dup2(report, 3);
-        setenv("TERM", "xterm-256color", 1);
-        setenv("COLORTERM", "truecolor", 1);
-        setenv("LC_ALL", "C.UTF-8", 1);
-        unsetenv("TMUX");
-        unsetenv("STY");
-        std::string option = "--content=" + content;
-        std::vector<char*> argv = {const_cast<char*>(TERMINAL_DRIVER),
-                                   const_cast<char*>("busy"),
-                                   const_cast<char*>("--graphics=blocks"),
-                                   option.data(),
-                                   const_cast<char*>("3"),
-                                   nullptr};
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    ::close(slave);
-    std::string tail;
+    pty_play::Driver driver = pty_play::start(
+        {"busy", "--graphics=blocks", "--content=" + content, "3"}, open("/dev/null", O_WRONLY));
+    if (driver.pid < 0) return run;
     char buf[65536];
+    pty_play::QueryAnswers queries;
     for (;;) {
-        pollfd p{master, POLLIN, 0};
+        pollfd p{driver.master, POLLIN, 0};
         if (::poll(&p, 1, 10000) <= 0) break;
-        const ssize_t n = ::read(master, buf, sizeof buf);
+        const ssize_t n = ::read(driver.master, buf, sizeof buf);
         if (n <= 0) break;
         run.bytes += static_cast<std::size_t>(n);
-        // The queries: device attributes, kitty graphics, the cell size.
-        tail.append(buf, static_cast<std::size_t>(n));
-        std::string answers;
-        if (tail.find("a=q") != std::string::npos) answers += "\x1b_Gi=31;OK\x1b\\";
-        if (tail.find("\x1b[16t") != std::string::npos) answers += "\x1b[6;20;10t";
-        if (tail.find("\x1b[c") != std::string::npos) answers += "\x1b[?62;4;22c";
-        if (!answers.empty()) {
-            (void)!::write(master, answers.data(), answers.size());
-            tail.clear();
-        }
-        if (tail.size() > 64) tail.erase(0, tail.size() - 64);
+        queries.feed(driver.master, std::string_view(buf, static_cast<std::size_t>(n)));
     }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    ::close(master);
-    run.wall_seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    auto seconds = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-    };
-    run.user_seconds = seconds(usage.ru_utime);
-    run.system_seconds = seconds(usage.ru_stime);
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const pty_play::Ended ended = pty_play::wait(driver);
+    run.wall_seconds = ended.wall_seconds;
+    run.user_seconds = ended.user_seconds;
+    run.system_seconds = ended.system_seconds;
+    run.ok = ended.ok;
     return run;
 }
 

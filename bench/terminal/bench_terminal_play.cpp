@@ -14,9 +14,6 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <zlib.h>
@@ -29,6 +26,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "pty_play.h"
 
 namespace {
 
@@ -195,44 +194,16 @@ struct Run {
 
 Run play(const std::string& method, const std::string& content) {
     Run run;
-    winsize ws{};
-    ws.ws_col = 80;
-    ws.ws_row = 25;
-    ws.ws_xpixel = 800;
-    ws.ws_ypixel = 500;
-    int master = -1, slave = -1;
-    if (openpty(&master, &slave, nullptr, nullptr, &ws) != 0) return run;
     const std::string report_file = report_path();
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setsid();
-        ioctl(slave, TIOCSCTTY, 0);
-        dup2(slave, 0);
-        dup2(slave, 1);
-        ::close(master);  // before 3 is taken: it may be 3 itself
-        const int report = open(report_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (report != 3) dup2(report, 3);
-        setenv("TERM", "xterm-256color", 1);
-        setenv("COLORTERM", "truecolor", 1);
-        setenv("LC_ALL", "C.UTF-8", 1);
-        unsetenv("TMUX");
-        unsetenv("STY");
-        std::string graphics = "--graphics=" + method, shown = "--content=" + content;
-        std::vector<char*> argv = {const_cast<char*>(TERMINAL_DRIVER),
-                                   const_cast<char*>("busy"),
-                                   graphics.data(),
-                                   shown.data(),
-                                   const_cast<char*>("3"),
-                                   nullptr};
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    ::close(slave);
-    std::string tail;
+    pty_play::Driver driver =
+        pty_play::start({"busy", "--graphics=" + method, "--content=" + content, "3"},
+                        open(report_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
+    if (driver.pid < 0) return run;
+    const int master = driver.master;
     char buf[65536];
     auto last_read = std::chrono::steady_clock::now();
     FrameMarks marks(method == "sixel");
+    pty_play::QueryAnswers queries;
     int bursts = 0;
     bool counted = false;  // the burst being read has been counted
     const std::string picture_start = method == "sixel"   ? "\x1bP"
@@ -253,30 +224,14 @@ Run play(const std::string& method, const std::string& content) {
             counted = true;
         }
         marks.feed(std::string_view(buf, static_cast<std::size_t>(n)));
-        // The queries: device attributes, kitty graphics, the cell size.
-        tail.append(buf, static_cast<std::size_t>(n));
-        std::string answers;
-        if (tail.find("a=q") != std::string::npos) answers += "\x1b_Gi=31;OK\x1b\\";
-        if (tail.find("\x1b[16t") != std::string::npos) answers += "\x1b[6;20;10t";
-        if (tail.find("\x1b[c") != std::string::npos) answers += "\x1b[?62;4;22c";
-        if (!answers.empty()) {
-            (void)!::write(master, answers.data(), answers.size());
-            tail.clear();
-        }
-        if (tail.size() > 64) tail.erase(0, tail.size() - 64);
+        queries.feed(master, std::string_view(buf, static_cast<std::size_t>(n)));
     }
     run.arrived = method == "blocks" ? bursts : marks.count();
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    ::close(master);
-    run.wall_seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    run.system_seconds = static_cast<double>(usage.ru_stime.tv_sec) +
-                         static_cast<double>(usage.ru_stime.tv_usec) / 1e6;
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const pty_play::Ended ended = pty_play::wait(driver);
+    run.wall_seconds = ended.wall_seconds;
+    run.cpu_seconds = ended.user_seconds + ended.system_seconds;
+    run.system_seconds = ended.system_seconds;
+    run.ok = ended.ok;
     {
         std::ifstream report(report_file);
         for (std::string line; std::getline(report, line);) {

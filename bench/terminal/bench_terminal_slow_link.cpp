@@ -8,55 +8,35 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "pty_play.h"
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = pty_play::Clock;
 
 constexpr double kBytesPerSecond = 30000;
 constexpr int kRuns = 7;
 
 // Milliseconds from the key to the text screen; negative when the run went wrong.
 double key_to_text_screen(const std::string& method, int key_after_ms) {
-    winsize ws{};
-    ws.ws_col = 80;
-    ws.ws_row = 25;
-    ws.ws_xpixel = 800;
-    ws.ws_ypixel = 500;
-    int master = -1, slave = -1;
-    if (openpty(&master, &slave, nullptr, nullptr, &ws) != 0) return -1;
     int reports[2];
     if (pipe(reports) != 0) return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setsid();
-        ioctl(slave, TIOCSCTTY, 0);
-        dup2(slave, 0);
-        dup2(slave, 1);
-        ::close(master);  // before the report's descriptor takes 3, which master may be
-        dup2(reports[1], 3);
-        setenv("TERM", "xterm-256color", 1);
-        setenv("COLORTERM", "truecolor", 1);
-        setenv("LC_ALL", "C.UTF-8", 1);
-        unsetenv("TMUX");
-        unsetenv("STY");
-        std::string graphics = "--graphics=" + method;
-        std::vector<char*> argv = {const_cast<char*>(TERMINAL_DRIVER), const_cast<char*>("actions"),
-                                   graphics.data(), const_cast<char*>("3"), nullptr};
-        execv(argv[0], argv.data());
-        _exit(127);
+    pty_play::Driver driver = pty_play::start({"actions", "--graphics=" + method, "3"}, reports[1]);
+    if (driver.pid < 0) {
+        ::close(reports[0]);
+        return -1;
     }
-    ::close(slave);
-    ::close(reports[1]);
+    const int master = driver.master;
     fcntl(reports[0], F_SETFL, O_NONBLOCK);
     std::string out, said;
     char buf[65536];
@@ -64,6 +44,7 @@ double key_to_text_screen(const std::string& method, int key_after_ms) {
     Clock::time_point last = Clock::now(), key_at{}, play_at{};
     bool slow = false, keyed = false;
     double result = -1;
+    pty_play::QueryAnswers queries;
     const Clock::time_point give_up = Clock::now() + std::chrono::seconds(30);
     while (Clock::now() < give_up) {
         const ssize_t r = ::read(reports[0], buf, sizeof buf);
@@ -94,16 +75,9 @@ double key_to_text_screen(const std::string& method, int key_after_ms) {
         const ssize_t n = ::read(master, buf, std::min(may, sizeof buf));
         if (n <= 0) break;
         if (slow) credit -= static_cast<double>(n);
-        const std::size_t from = out.size() >= 8 ? out.size() - 8 : 0;
         out.append(buf, static_cast<std::size_t>(n));
         // The start-up queries, answered as a terminal with sixel and kitty graphics does.
-        if (!slow) {
-            std::string answers;
-            if (out.find("a=q", from) != std::string::npos) answers += "\x1b_Gi=31;OK\x1b\\";
-            if (out.find("\x1b[16t", from) != std::string::npos) answers += "\x1b[6;20;10t";
-            if (out.find("\x1b[c", from) != std::string::npos) answers += "\x1b[?62;4;22c";
-            if (!answers.empty()) (void)!::write(master, answers.data(), answers.size());
-        }
+        if (!slow) queries.feed(master, std::string_view(buf, static_cast<std::size_t>(n)));
         if (keyed) {
             const std::size_t clear = out.find("\x1b[2J");
             if (clear != std::string::npos && out.find("\x1b[?25", clear) != std::string::npos) {
@@ -117,9 +91,8 @@ double key_to_text_screen(const std::string& method, int key_after_ms) {
     for (pollfd p{master, POLLIN, 0};
          ::poll(&p, 1, 2000) > 0 && ::read(master, buf, sizeof buf) > 0;) {
     }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    ::close(master);
+    kill(driver.pid, SIGKILL);
+    pty_play::wait(driver);
     ::close(reports[0]);
     return result;
 }

@@ -12,6 +12,7 @@
 #include "app/play_files.h"
 #include "flicwriter/animation.h"
 #include "play_machine.h"
+#include "shell_text.h"
 
 namespace zoetix::testing {
 namespace {
@@ -21,22 +22,6 @@ using V = std::vector<int>;
 using Strings = std::vector<std::string>;
 
 constexpr char kEsc = 27;
-
-// Pictures numbered 10 * n + frame, so that the order of plays shows in what is shown.
-flicwriter::File numbered_file(int n, int frames, bool fli) {
-    auto pictures = numbered_pictures(frames);
-    for (auto& p : pictures) {
-        std::fill(p.image.pixels.begin(), p.image.pixels.end(),
-                  static_cast<std::uint8_t>(10 * n + p.image.pixels[0]));
-    }
-    flicwriter::Mix mix;
-    if (fli) {
-        mix.type = flicwriter::kFli;
-        mix.changes = flicwriter::Changes::delta_fli;
-        mix.palette_chunk = flicwriter::kColor64;
-    }
-    return flicwriter::make_animation(pictures, mix, fli ? 7 : 100);
-}
 
 // Host names as a file manager hands them over: any case, spaces, another directory.
 struct Files {
@@ -125,12 +110,6 @@ TEST(PlayFiles, WithoutGraphicsEveryFileIsReported) {
     EXPECT_TRUE(m.frames().empty());
     EXPECT_EQ(named.failures(),
               (Strings{f.one + ": Not a vga/mcga display", f.two + ": Not a vga/mcga display"}));
-}
-
-std::string shell_quoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
 }
 
 // The program itself, headless: its status, and what it wrote on standard error.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "shell_text.h"
 #include "temp_dir.h"
 
 namespace zoetix::testing {
@@ -24,17 +25,6 @@ struct Result {
     std::string out;
     std::string err;
 };
-
-std::string shell_quoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string text_of(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Runs a shell command line with its output kept in files of dir.
 Result run(const TempDir& dir, const std::string& command) {

@@ -1,5 +1,7 @@
 #include "play_machine.h"
 
+#include <algorithm>
+
 #include "flicwriter/file.h"
 
 namespace zoetix::testing {
@@ -72,6 +74,21 @@ flicwriter::File flc_file(int n, std::uint32_t ms, int width, int height, bool r
     flicwriter::Mix mix;
     mix.ring = ring;
     return flicwriter::make_animation(numbered_pictures(n, width, height), mix, ms);
+}
+
+flicwriter::File numbered_file(int file, int frames, bool fli) {
+    auto pictures = numbered_pictures(frames);
+    for (auto& p : pictures) {
+        std::fill(p.image.pixels.begin(), p.image.pixels.end(),
+                  static_cast<std::uint8_t>(10 * file + p.image.pixels[0]));
+    }
+    flicwriter::Mix mix;
+    if (fli) {
+        mix.type = flicwriter::kFli;
+        mix.changes = flicwriter::Changes::delta_fli;
+        mix.palette_chunk = flicwriter::kColor64;
+    }
+    return flicwriter::make_animation(pictures, mix, fli ? 7 : 100);
 }
 
 }  // namespace zoetix::testing

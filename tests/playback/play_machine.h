@@ -50,4 +50,8 @@ flicwriter::File fli_file(int n, std::uint32_t jiffies, bool ring = true);
 flicwriter::File flc_file(int n, std::uint32_t ms, int width = 320, int height = 200,
                           bool ring = true);
 
+// An FLI (7 jiffies a frame) or FLC (100 ms a frame) file of `frames` pictures numbered
+// 10 * file + frame, so that the order of plays shows in what is shown.
+flicwriter::File numbered_file(int file, int frames, bool fli);
+
 }  // namespace zoetix::testing

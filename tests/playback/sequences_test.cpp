@@ -32,23 +32,6 @@ void expect_no_tags() {
     for (int slot = 0; slot < kSlots; ++slot) ASSERT_EQ(flitag[slot], 0) << slot;
 }
 
-// Files whose pictures are numbered 10 * file + frame, so that the order of plays shows.
-flicwriter::File numbered_file(int file, int frames, bool fli) {
-    flicwriter::File f = fli ? fli_file(frames, 7) : flc_file(frames, 100);
-    auto pictures = numbered_pictures(frames);
-    for (auto& p : pictures) {
-        std::fill(p.image.pixels.begin(), p.image.pixels.end(),
-                  static_cast<std::uint8_t>(10 * file + p.image.pixels[0]));
-    }
-    flicwriter::Mix mix;
-    if (fli) {
-        mix.type = flicwriter::kFli;
-        mix.changes = flicwriter::Changes::delta_fli;
-        mix.palette_chunk = flicwriter::kColor64;
-    }
-    return flicwriter::make_animation(pictures, mix, fli ? 7 : 100);
-}
-
 // Slots 1 to 7: files 1 to 7, alternately FLI and FLC, two frames each.
 std::vector<std::string> seven_files(PlayMachine& m) {
     std::vector<std::string> names;

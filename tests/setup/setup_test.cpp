@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string>
 
+#include "shell_text.h"
 #include "temp_dir.h"
 
 namespace zoetix::testing {
@@ -24,17 +25,6 @@ struct Result {
     int status = -1;
     std::string out;  // standard output and error together
 };
-
-std::string shell_quoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string text_of(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 Result run(const TempDir& dir, const std::string& command) {
     const std::string out = dir.path("output");

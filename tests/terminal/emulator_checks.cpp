@@ -1,5 +1,6 @@
 #include "emulator_checks.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -45,6 +46,20 @@ std::optional<Screenshot> steady_screenshot(XSession& x, unsigned long window,
         last = now;
     }
     return std::nullopt;
+}
+
+PictureArea picture_area(const Screenshot& s, bool (*is_picture)(std::uint32_t colour)) {
+    PictureArea a{s.width, s.height, -1, -1};
+    for (int y = 0; y < s.height; ++y) {
+        for (int x = 0; x < s.width; ++x) {
+            if (!is_picture(s.at(x, y))) continue;
+            a.x0 = std::min(a.x0, x);
+            a.y0 = std::min(a.y0, y);
+            a.x1 = std::max(a.x1, x);
+            a.y1 = std::max(a.y1, y);
+        }
+    }
+    return a;
 }
 
 }  // namespace zoetix::testing

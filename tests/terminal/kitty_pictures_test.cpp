@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "driver_frame.h"
+#include "emulator_checks.h"
 #include "kitty_session.h"
 
 namespace zoetix::testing {
@@ -34,26 +35,8 @@ bool near(std::uint32_t a, std::uint32_t b, int tolerance) {
     return true;
 }
 
-struct Area {
-    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
-};
-
-Area picture_area(const Screenshot& s) {
-    Area a{s.width, s.height, -1, -1};
-    for (int y = 0; y < s.height; ++y) {
-        for (int x = 0; x < s.width; ++x) {
-            if (!picture_colour(s.at(x, y))) continue;
-            a.x0 = std::min(a.x0, x);
-            a.y0 = std::min(a.y0, y);
-            a.x1 = std::max(a.x1, x);
-            a.y1 = std::max(a.y1, y);
-        }
-    }
-    return a;
-}
-
 // The screenshot's pixel at the middle of framebuffer pixel (x, y).
-std::uint32_t shown(const Screenshot& s, const Area& a, int x, int y) {
+std::uint32_t shown(const Screenshot& s, const PictureArea& a, int x, int y) {
     return s.at(a.x0 + (2 * x + 1) * (a.x1 - a.x0 + 1) / 640,
                 a.y0 + (2 * y + 1) * (a.y1 - a.y0 + 1) / 400);
 }
@@ -100,7 +83,7 @@ TEST_F(KittyPictures, EditsOfTheImageShowEveryFrameWithNoDebris) {
         const std::optional<Screenshot> s = kitty->steady_screenshot();
         ASSERT_TRUE(s);
         save_ppm(*s, "kitty-screenshots/edits-" + std::to_string(step) + ".ppm");
-        const Area a = picture_area(*s);
+        const PictureArea a = picture_area(*s, picture_colour);
         ASSERT_GT(a.x1 - a.x0, 200) << "no picture at step " << step;
         const unsigned place = palette ? 5 : static_cast<unsigned>(step);
         const int bx = static_cast<int>(place * 7) % 280, by = static_cast<int>(place * 5) % 160;

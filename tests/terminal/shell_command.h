@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "shell_text.h"
+
 namespace term_test {
 
 // Runs a shell command; its standard output without the last newline.
@@ -20,10 +22,6 @@ inline std::string run(const std::string& command) {
     return out;
 }
 
-inline std::string shell_quoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using zoetix::testing::shell_quoted;
 
 }  // namespace term_test

@@ -30,6 +30,21 @@ bool near(std::uint32_t a, std::uint32_t b, int tolerance) {
     return true;
 }
 
+// Empty when every pixel of the sixel pictures in area a is within 2 of the frame's, scaled
+// to the area; else the first that is not.
+std::string sixel_difference(const FakeTerminal& t, const FakeTerminal::PixelArea& a,
+                             const Frame& f) {
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            const std::uint32_t want = f.rgb(x * 320 / a.width, y * 200 / a.height);
+            if (!near(t.sixel_pixel(a.x + x, a.y + y), want, 2)) {
+                return "pixel " + std::to_string(x) + "," + std::to_string(y);
+            }
+        }
+    }
+    return {};
+}
+
 std::uint32_t rgb_of(const Colour& c) {
     return std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b;
 }
@@ -401,17 +416,8 @@ TEST(SixelChanges, OnlyWhatChangedIsSentAndThePictureStaysExact) {
         const FakeTerminal::PixelArea a = area;
         std::string diff;
         ASSERT_TRUE(s.show_until([&] {
-            diff.clear();
-            for (int y = 0; y < a.height && diff.empty(); ++y) {
-                for (int x = 0; x < a.width; ++x) {
-                    const std::uint32_t want = f.rgb(x * 320 / a.width, y * 200 / a.height);
-                    if (!near(s.term().sixel_pixel(a.x + x, a.y + y), want, 2)) {
-                        diff = "frame " + std::to_string(frame) + ": pixel " + std::to_string(x) +
-                               "," + std::to_string(y);
-                        break;
-                    }
-                }
-            }
+            diff = sixel_difference(s.term(), a, f);
+            if (!diff.empty()) diff = "frame " + std::to_string(frame) + ": " + diff;
             return diff.empty();
         })) << diff;
         (frame == 0 ? first_bytes : later_bytes) += s.output().size() - before;
@@ -471,16 +477,7 @@ TEST_P(FewChanges, OnlyWhatLooksDifferentIsSentAndThePictureStaysExact) {
             if (frame == 0) area = s.term().sixel_area();
             const FakeTerminal::PixelArea a = area;
             ASSERT_TRUE(s.show_until([&] {
-                diff.clear();
-                for (int y = 0; y < a.height && diff.empty(); ++y) {
-                    for (int x = 0; x < a.width; ++x) {
-                        const std::uint32_t want = f.rgb(x * 320 / a.width, y * 200 / a.height);
-                        if (!near(s.term().sixel_pixel(a.x + x, a.y + y), want, 2)) {
-                            diff = "pixel " + std::to_string(x) + "," + std::to_string(y);
-                            break;
-                        }
-                    }
-                }
+                diff = sixel_difference(s.term(), a, f);
                 return diff.empty();
             })) << "frame "
                 << frame << ": " << diff;

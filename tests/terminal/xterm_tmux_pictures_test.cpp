@@ -39,29 +39,8 @@ bool picture_colour(std::uint32_t v) {
     return std::abs(r + b - 255) <= 6;
 }
 
-struct Area {
-    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
-    int width() const { return x1 - x0 + 1; }
-    int height() const { return y1 - y0 + 1; }
-};
-
-// The smallest rectangle around every pixel of the picture's colours.
-Area picture_area(const Screenshot& s) {
-    Area a{s.width, s.height, -1, -1};
-    for (int y = 0; y < s.height; ++y) {
-        for (int x = 0; x < s.width; ++x) {
-            if (!picture_colour(s.at(x, y))) continue;
-            a.x0 = std::min(a.x0, x);
-            a.y0 = std::min(a.y0, y);
-            a.x1 = std::max(a.x1, x);
-            a.y1 = std::max(a.y1, y);
-        }
-    }
-    return a;
-}
-
 // Pixels of the area that are not the frame's, as sixel colours (percentages) show it.
-int wrong_pixels(const Screenshot& s, const Area& a, const term_test::Frame& f) {
+int wrong_pixels(const Screenshot& s, const PictureArea& a, const term_test::Frame& f) {
     int wrong = 0;
     for (int y = 0; y < a.height(); ++y) {
         for (int x = 0; x < a.width(); ++x) {
@@ -112,7 +91,7 @@ TEST_P(SixelInXterm, EveryChangedPieceLandsWhereItBelongs) {
     const std::string tmux = "tmux -S " + term_test::shell_quoted(socket) + " ";
     const std::string prefix = std::string(in_tmux ? "in-tmux" : "straight") + "-frame-";
 
-    Area first;
+    PictureArea first;
     for (int frame = 0; frame < 8; ++frame) {
         // Frames 0-4 move the box; 5-7 keep it and give its colour a new palette entry.
         const std::string key = frame < 5 ? "m" : "c";
@@ -143,7 +122,7 @@ TEST_P(SixelInXterm, EveryChangedPieceLandsWhereItBelongs) {
         const std::optional<Screenshot> s = steady_screenshot(*x, *window, 10s);
         ASSERT_TRUE(s);
         save_ppm(*s, shots + "/" + prefix + std::to_string(frame) + ".ppm");
-        const Area a = picture_area(*s);
+        const PictureArea a = picture_area(*s, picture_colour);
         ASSERT_GT(a.width(), 100) << "no picture in frame " << frame;
         if (frame == 0) {
             first = a;

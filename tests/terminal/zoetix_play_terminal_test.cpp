@@ -2,8 +2,6 @@
 // status 0 when they are done or at Esc, and a file that cannot be played named on standard
 // error once the terminal is given back, with status 1.
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,15 +10,10 @@
 #include "flicwriter/file.h"
 #include "pty_session.h"
 #include "temp_dir.h"
+#include "zoetix_program.h"
 
 namespace term_test {
 namespace {
-
-#ifdef ZOETIX_PROGRAM
-const std::string kProgram = ZOETIX_PROGRAM;
-#else
-const std::string kProgram = std::string(ZOETIX_BINARY_DIR) + "/zoetix";
-#endif
 
 // n frames of a 64x40 picture filled with colour k in frame k, at 20 ms a frame.
 flicwriter::File short_file(int frames, bool fli) {
@@ -43,8 +36,7 @@ flicwriter::File short_file(int frames, bool fli) {
 class PlayInTerminal : public ::testing::Test {
   protected:
     void SetUp() override {
-        struct stat st {};
-        if (stat(kProgram.c_str(), &st) != 0) GTEST_SKIP() << "no program at " << kProgram;
+        if (!program_there()) GTEST_SKIP() << "no program at " << kProgram;
         fli_ = dir_.file("first anim.fli");
         flicwriter::save(flicwriter::write_file(short_file(5, true)), fli_.c_str());
         flc_ = dir_.file("Second.FLC");

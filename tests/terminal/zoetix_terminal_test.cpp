@@ -2,7 +2,6 @@
 // with the settings, screen and cursor it had.
 
 #include <signal.h>
-#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -12,21 +11,15 @@
 #include "flicwriter/animation.h"
 #include "pty_session.h"
 #include "temp_dir.h"
+#include "zoetix_program.h"
 
 namespace term_test {
 namespace {
 
-#ifdef ZOETIX_PROGRAM
-const std::string kProgram = ZOETIX_PROGRAM;
-#else
-const std::string kProgram = std::string(ZOETIX_BINARY_DIR) + "/zoetix";
-#endif
-
 class ZoetixInTerminal : public ::testing::Test {
   protected:
     void SetUp() override {
-        struct stat st {};
-        if (stat(kProgram.c_str(), &st) != 0) GTEST_SKIP() << "no program at " << kProgram;
+        if (!program_there()) GTEST_SKIP() << "no program at " << kProgram;
     }
 
     std::unique_ptr<PtySession> start(const std::string& dir, bool ignore_hangup = false,

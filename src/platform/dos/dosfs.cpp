@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/dos/dosfs_dir.h"
@@ -20,13 +19,9 @@ namespace platform {
 
 // The entries of one directory search, taken when the search began.
 struct SearchState {
-    struct Found {
-        std::string name;
-        std::string host;
-        bool handed_before;
-        dosdir::Entry entry;
-    };
-    std::vector<Found> found;
+    // found[i] is described by entries[i].
+    std::vector<dosdir::Name> found;
+    std::vector<dosdir::Entry> entries;
     std::size_t next = 0;
 };
 
@@ -66,36 +61,6 @@ std::string absolute_host_path(std::string host_cwd) {
         }
     }
     return dospath::normalize(host_cwd);
-}
-
-// The names kept for a listed directory are still there; the others have lost their entries.
-void retire_gone(dosalias::AliasMemory& memory, dosalias::Identity directory,
-                 const std::vector<dosdir::Name>& names) {
-    const dosalias::DirectoryAliases* known = memory.of(directory);
-    if (known == nullptr) return;
-    const auto kept = static_cast<std::size_t>(
-        std::count_if(names.begin(), names.end(), [](const auto& name) { return name.kept; }));
-    if (kept == known->live()) return;
-    std::unordered_set<std::string> still;
-    for (const auto& name : names) {
-        if (name.kept) still.insert(name.dos);
-    }
-    memory.listing(directory).retire_all_but(still);
-}
-
-// Every name a search yields that is not its host name is handed out from then on.
-void hand_out(dosalias::AliasMemory& memory, dosalias::Identity directory,
-              const std::vector<SearchState::Found>& found) {
-    const auto is_new = [](const SearchState::Found& one) {
-        return one.name != one.host && !one.handed_before;
-    };
-    if (std::none_of(found.begin(), found.end(), is_new) && memory.of(directory) == nullptr) {
-        return;
-    }
-    auto& handed = memory.listing(directory);
-    for (const auto& one : found) {
-        if (is_new(one)) handed.hand_out(one.name, one.host);
-    }
 }
 
 bool is_root(int dir_fd) {
@@ -164,7 +129,7 @@ int DosFs::findfirst(const char* pattern, dos::ffblk* record, int attrib) {
     // A directory the host refuses to list still has its "." and "..".
     auto names = dosdir::read_names(dir, aliases_.of(*dir_id));
     if (names) {
-        retire_gone(aliases_, *dir_id, *names);
+        dosalias::retire_gone(aliases_, *dir_id, *names);
     } else {
         names.emplace();
     }
@@ -181,9 +146,11 @@ int DosFs::findfirst(const char* pattern, dos::ffblk* record, int attrib) {
         if (!wildcard.matches(name.dos)) continue;
         const auto entry = dosdir::describe(dir, name.host);
         if (!entry || !wanted(entry->attrib, attrib)) continue;
-        state->found.push_back({std::move(name.dos), std::move(name.host), name.kept, *entry});
+        state->found.push_back(std::move(name));
+        state->entries.push_back(*entry);
     }
-    hand_out(aliases_, *dir_id, state->found);
+    // Every name a search yields that is not its host name is handed out from then on.
+    dosalias::hand_out_new(aliases_, *dir_id, state->found);
     if (state->found.empty()) return -1;
     record->search = std::move(state);
     return findnext(record);
@@ -193,12 +160,14 @@ int DosFs::findnext(dos::ffblk* record) {
     if (record == nullptr || !record->search) return -1;
     SearchState& state = *record->search;
     if (state.next >= state.found.size()) return -1;
-    const SearchState::Found& found = state.found[state.next++];
-    record->ff_attrib = static_cast<char>(found.entry.attrib);
-    record->ff_fsize = found.entry.size;
-    set_dos_time(found.entry.mtime, *record);
+    const dosdir::Name& found = state.found[state.next];
+    const dosdir::Entry& entry = state.entries[state.next];
+    ++state.next;
+    record->ff_attrib = static_cast<char>(entry.attrib);
+    record->ff_fsize = entry.size;
+    set_dos_time(entry.mtime, *record);
     std::memset(record->ff_name, 0, sizeof record->ff_name);
-    found.name.copy(record->ff_name, sizeof record->ff_name - 1);
+    found.dos.copy(record->ff_name, sizeof record->ff_name - 1);
     return 0;
 }
 

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "platform/dos/dosfs_names.h"
+
 namespace platform::dosalias {
 
 std::optional<Identity> identity_of(int fd) {
@@ -76,6 +78,53 @@ DirectoryAliases& AliasMemory::listing(Identity directory) {
         recent_.emplace_back(directory, DirectoryAliases{});
     }
     return recent_.back().second;
+}
+
+std::vector<Listed> listing_of(std::vector<std::string> hosts, const DirectoryAliases* handed) {
+    std::vector<std::string> dos;
+    std::vector<std::string> kept;
+    if (handed == nullptr) {
+        dos = dosnames::assign(hosts);
+    } else {
+        kept.resize(hosts.size());
+        for (std::size_t i = 0; i < hosts.size(); ++i) {
+            if (const std::string* name = handed->name_of(hosts[i])) kept[i] = *name;
+        }
+        dos = dosnames::assign(
+            hosts, kept, [handed](const std::string& name) { return handed->handed_out(name); });
+    }
+    std::vector<Listed> names;
+    names.reserve(hosts.size());
+    for (std::size_t i = 0; i < hosts.size(); ++i) {
+        if (dos[i].empty()) continue;
+        const bool was_kept = !kept.empty() && !kept[i].empty();
+        names.push_back({std::move(hosts[i]), std::move(dos[i]), was_kept});
+    }
+    return names;
+}
+
+void retire_gone(AliasMemory& memory, Identity directory, const std::vector<Listed>& names) {
+    const DirectoryAliases* known = memory.of(directory);
+    if (known == nullptr) return;
+    const auto kept = static_cast<std::size_t>(
+        std::count_if(names.begin(), names.end(), [](const auto& name) { return name.kept; }));
+    if (kept == known->live()) return;
+    std::unordered_set<std::string> still;
+    for (const auto& name : names) {
+        if (name.kept) still.insert(name.dos);
+    }
+    memory.listing(directory).retire_all_but(still);
+}
+
+void hand_out_new(AliasMemory& memory, Identity directory, const std::vector<Listed>& names) {
+    const auto is_new = [](const Listed& one) { return one.dos != one.host && !one.kept; };
+    if (std::none_of(names.begin(), names.end(), is_new) && memory.of(directory) == nullptr) {
+        return;
+    }
+    auto& handed = memory.listing(directory);
+    for (const auto& one : names) {
+        if (is_new(one)) handed.hand_out(one.dos, one.host);
+    }
 }
 
 }  // namespace platform::dosalias

@@ -77,4 +77,25 @@ class AliasMemory {
     std::vector<std::pair<Identity, DirectoryAliases>> recent_;
 };
 
+// One entry of a listed directory.
+struct Listed {
+    std::string host;
+    std::string dos;
+    bool kept = false;  // dos was handed out for this very host name before
+};
+
+// A listing of a directory whose host names are hosts (sorted by bytes, without "." and
+// ".."), each with its DOS name: names handed out in it before (handed, which may be null)
+// stay with the host names they were handed out for while those are there, and are given to
+// no other. A host name left without a DOS name is left out.
+std::vector<Listed> listing_of(std::vector<std::string> hosts, const DirectoryAliases* handed);
+
+// After a listing of a remembered directory: the names kept are still there, the others have
+// lost their entries.
+void retire_gone(AliasMemory& memory, Identity directory, const std::vector<Listed>& names);
+
+// After a listing: each of names that is not its host name and was not kept is handed out
+// from then on.
+void hand_out_new(AliasMemory& memory, Identity directory, const std::vector<Listed>& names);
+
 }  // namespace platform::dosalias

@@ -63,26 +63,7 @@ std::optional<std::vector<Name>> read_names(int dir_fd, const dosalias::Director
     }
     closedir(dir);
     std::sort(hosts.begin(), hosts.end());
-    std::vector<std::string> dos;
-    std::vector<std::string> kept;
-    if (handed == nullptr) {
-        dos = dosnames::assign(hosts);
-    } else {
-        kept.resize(hosts.size());
-        for (std::size_t i = 0; i < hosts.size(); ++i) {
-            if (const std::string* name = handed->name_of(hosts[i])) kept[i] = *name;
-        }
-        dos = dosnames::assign(
-            hosts, kept, [handed](const std::string& name) { return handed->handed_out(name); });
-    }
-    std::vector<Name> names;
-    names.reserve(hosts.size());
-    for (std::size_t i = 0; i < hosts.size(); ++i) {
-        if (dos[i].empty()) continue;
-        const bool was_kept = !kept.empty() && !kept[i].empty();
-        names.push_back({std::move(hosts[i]), std::move(dos[i]), was_kept});
-    }
-    return names;
+    return dosalias::listing_of(std::move(hosts), handed);
 }
 
 std::optional<std::string> find(int dir_fd, std::string_view component,

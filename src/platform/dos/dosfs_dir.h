@@ -12,11 +12,7 @@
 
 namespace platform::dosdir {
 
-struct Name {
-    std::string host;
-    std::string dos;
-    bool kept = false;  // dos was handed out for this very host name before
-};
+using Name = dosalias::Listed;
 
 // Every name of the directory held at dir_fd except "." and "..", sorted by host bytes, with
 // its DOS name; the directory is read once. Names handed out in it before (handed, which may
