@@ -19,17 +19,16 @@ std::uint32_t repeat_from(int start, bool open) {
 
 }  // namespace
 
-template <typename Unit>
+template <PacketCosts costs, typename Unit>
 const std::vector<LineStep>& LinePlanner::plan(const Unit* values, const std::uint8_t* changed,
-                                               int units, const PacketCosts& packet_costs) {
+                                               int units) {
     const std::size_t n = static_cast<std::size_t>(units);
     open_.resize(n + 1);
     closed_.resize(n + 1);
     closed_from_.resize(n + 1);
     open_from_.resize(n + 1);
-    // Local copies of the costs and array pointers: the byte stores into the arrays could
-    // otherwise alias them, and they would be loaded again from memory at every unit.
-    const PacketCosts costs = packet_costs;
+    // Local copies of the array pointers: the byte stores into the arrays could otherwise alias
+    // them, and they would be loaded again from memory at every unit.
     std::int32_t* const open_at = open_.data();
     std::int32_t* const closed_at = closed_.data();
     std::uint32_t* const closed_from = closed_from_.data();
@@ -37,7 +36,7 @@ const std::vector<LineStep>& LinePlanner::plan(const Unit* values, const std::ui
     // The two costs at the unit reached, carried in registers; the arrays keep only the way
     // back, and the costs inside a run too long for one repeat packet.
     std::int32_t open = kNever, closed = 0;
-    const int max = costs.repeat_max;
+    constexpr int max = costs.repeat_max;
     // Most lines have no run longer than one repeat packet: those are planned without a
     // branch on the pixels, each run's repeat taken at its last unit. A line that has one is
     // planned again below.
@@ -175,9 +174,11 @@ const std::vector<LineStep>& LinePlanner::plan(const Unit* values, const std::ui
     return steps_;
 }
 
-template const std::vector<LineStep>& LinePlanner::plan(const std::uint8_t*, const std::uint8_t*,
-                                                        int, const PacketCosts&);
-template const std::vector<LineStep>& LinePlanner::plan(const std::uint16_t*, const std::uint8_t*,
-                                                        int, const PacketCosts&);
+template const std::vector<LineStep>& LinePlanner::plan<kByteRunCosts>(const std::uint8_t*,
+                                                                       const std::uint8_t*, int);
+template const std::vector<LineStep>& LinePlanner::plan<kLcCosts>(const std::uint8_t*,
+                                                                  const std::uint8_t*, int);
+template const std::vector<LineStep>& LinePlanner::plan<kSs2Costs>(const std::uint16_t*,
+                                                                   const std::uint8_t*, int);
 
 }  // namespace flicwriter

@@ -92,10 +92,6 @@ std::size_t delta_bound(const Image& before, const Image& after, bool pairs) {
     return total;
 }
 
-constexpr PacketCosts kByteRunCosts{1, 1, 2, 127};
-constexpr PacketCosts kLcCosts{2, 1, 3, 128};
-constexpr PacketCosts kSs2Costs{2, 2, 4, 128};
-
 // An LC line as plain copies from column 0, for a line that would need more than 255 packets.
 int lc_line_copied(ByteWriter& out, const std::uint8_t* after, int width) {
     int packets = 0;
@@ -117,7 +113,7 @@ Chunk SmallestEncoder::byte_run(const Image& image) {
         const std::size_t count_at = out.size();
         out.u8(0);
         int packets = 0;
-        for (const LineStep& s : planner_.plan(row, changed_.data(), width, kByteRunCosts)) {
+        for (const LineStep& s : planner_.plan<kByteRunCosts>(row, changed_.data(), width)) {
             if (s.kind == LineStep::repeat) {
                 for (int done = 0; done < s.length; done += 127, ++packets) {
                     out.s8(std::min(127, s.length - done)).u8(row[s.start]);
@@ -155,7 +151,7 @@ std::optional<Chunk> SmallestEncoder::delta_fli(const Image& before, const Image
         for (int x = 0; x < width; ++x) changed[x] = a[x] != b[x];
         int packets = 0;
         int at = 0;  // the column the next packet's skip counts from
-        for (const LineStep& s : planner_.plan(a, changed_.data(), width, kLcCosts)) {
+        for (const LineStep& s : planner_.plan<kLcCosts>(a, changed_.data(), width)) {
             if (s.kind == LineStep::skip) continue;
             const int max = s.kind == LineStep::copy ? 127 : 128;
             for (int done = 0; done < s.length; ++packets) {
@@ -215,7 +211,7 @@ std::optional<Chunk> SmallestEncoder::delta_flc(const Image& before, const Image
         out.u16(0);
         int packets = 0;
         int at = 0;  // the word the next packet's skip counts from
-        for (const LineStep& s : planner_.plan(words_.data(), changed_.data(), words, kSs2Costs)) {
+        for (const LineStep& s : planner_.plan<kSs2Costs>(words_.data(), changed_.data(), words)) {
             if (s.kind == LineStep::skip) continue;
             const int max = s.kind == LineStep::copy ? 127 : 128;
             for (int done = 0; done < s.length; ++packets) {
