@@ -47,9 +47,24 @@ const std::vector<LineStep>& LinePlanner::plan(const Unit* values, const std::ui
         std::uint8_t* const ends = ends_.data();
         for (int i = 0; i + 1 < units; ++i) ends[i] = values[i + 1] != values[i];
         if (units > 0) ends[units - 1] = 1;
+        // A run longer than a repeat packet holds a whole aligned block of 64 units without a
+        // run's end; only a line that has such a block is looked at unit by unit for one.
+        for (int b = 0; b + 64 <= units && !long_run; b += 64) {
+            std::uint8_t any = 0;
+            for (int k = 0; k < 64; ++k) any |= ends[b + k];
+            long_run = any == 0;
+        }
+        if (long_run) {
+            long_run = false;
+            int length = 0;
+            for (int i = 0; i < units; ++i) {
+                ++length;
+                long_run |= length > max;
+                length = ends[i] != 0 ? 0 : length;
+            }
+        }
         std::int32_t run_best = kNever;
         std::uint32_t run_from = 0;
-        int length = 0;
         for (int i = 0; i < units; ++i) {
             const bool best_open = open < closed;
             const std::int32_t best = best_open ? open : closed;
@@ -70,9 +85,6 @@ const std::vector<LineStep>& LinePlanner::plan(const Unit* values, const std::ui
             closed_from[i + 1] = from;
             closed = next;
             run_best = run_ends ? kNever : run_best;
-            ++length;
-            long_run |= length > max;
-            length = run_ends ? 0 : length;
         }
     }
     if (long_run) {
