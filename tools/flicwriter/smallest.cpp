@@ -27,7 +27,13 @@ std::size_t byte_run_bound(const Image& image) {
     std::size_t runs = 0;
     for (int y = 0; y < image.height; ++y) {
         const std::uint8_t* row = image.row(y);
-        for (int x = 1; x < image.width; ++x) runs += row[x] != row[x - 1];
+        // Counted in bytes over blocks short enough not to wrap, which the compiler vectorises.
+        for (int at = 1; at < image.width; at += 255) {
+            const int end = std::min(image.width, at + 255);
+            std::uint8_t block = 0;
+            for (int x = at; x < end; ++x) block += row[x] != row[x - 1];
+            runs += block;
+        }
     }
     return runs + 2 * static_cast<std::size_t>(image.height);
 }
