@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 
 namespace flicwriter {
 
@@ -20,8 +21,8 @@ std::uint32_t repeat_from(int start, bool open) {
 }  // namespace
 
 template <PacketCosts costs, typename Unit>
-const std::vector<LineStep>& LinePlanner::plan(const Unit* values, const std::uint8_t* changed,
-                                               int units) {
+std::span<const LineStep> LinePlanner::plan(const Unit* values, const std::uint8_t* changed,
+                                            int units) {
     const std::size_t n = static_cast<std::size_t>(units);
     open_.resize(n + 1);
     closed_.resize(n + 1);
@@ -156,7 +157,11 @@ const std::vector<LineStep>& LinePlanner::plan(const Unit* values, const std::ui
         closed = closed_at[end];
     }
 
-    steps_.clear();
+    // The steps are found from the line's end, and written from the end of a buffer that holds
+    // a step for every unit, so that they come out in order.
+    steps_.resize(n);
+    LineStep* const steps = steps_.data();
+    std::size_t first = n;
     int at = units;
     bool in_copy = open < closed;
     while (at > 0) {
@@ -175,22 +180,21 @@ const std::vector<LineStep>& LinePlanner::plan(const Unit* values, const std::ui
             in_copy = (from & kFromOpen) != 0;
             at = start;
         }
-        if (!steps_.empty() && step.kind != LineStep::repeat && steps_.back().kind == step.kind) {
-            steps_.back().start = step.start;
-            steps_.back().length += step.length;
+        if (first < n && step.kind != LineStep::repeat && steps[first].kind == step.kind) {
+            steps[first].start = step.start;
+            steps[first].length += step.length;
         } else {
-            steps_.push_back(step);
+            steps[--first] = step;
         }
     }
-    std::reverse(steps_.begin(), steps_.end());
-    return steps_;
+    return {steps + first, n - first};
 }
 
-template const std::vector<LineStep>& LinePlanner::plan<kByteRunCosts>(const std::uint8_t*,
-                                                                       const std::uint8_t*, int);
-template const std::vector<LineStep>& LinePlanner::plan<kLcCosts>(const std::uint8_t*,
-                                                                  const std::uint8_t*, int);
-template const std::vector<LineStep>& LinePlanner::plan<kSs2Costs>(const std::uint16_t*,
-                                                                   const std::uint8_t*, int);
+template std::span<const LineStep> LinePlanner::plan<kByteRunCosts>(const std::uint8_t*,
+                                                                    const std::uint8_t*, int);
+template std::span<const LineStep> LinePlanner::plan<kLcCosts>(const std::uint8_t*,
+                                                               const std::uint8_t*, int);
+template std::span<const LineStep> LinePlanner::plan<kSs2Costs>(const std::uint16_t*,
+                                                                const std::uint8_t*, int);
 
 }  // namespace flicwriter

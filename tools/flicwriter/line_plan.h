@@ -8,6 +8,7 @@
 // which plan is cheapest.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace flicwriter {
@@ -35,10 +36,11 @@ struct LineStep {
 class LinePlanner {
   public:
     // Plans a line of `units` values; `changed[i]` false lets unit i be passed over (BYTE_RUN:
-    // all true). The steps come out in order, neighbours of one kind merged. Instantiated for
+    // all true). The steps come out in order, neighbours of one kind merged; they
+    // stay valid until the next plan. Instantiated for
     // kByteRunCosts and kLcCosts over bytes, kSs2Costs over pixel pairs.
     template <PacketCosts costs, typename Unit>
-    const std::vector<LineStep>& plan(const Unit* values, const std::uint8_t* changed, int units);
+    std::span<const LineStep> plan(const Unit* values, const std::uint8_t* changed, int units);
 
   private:
     std::vector<std::int32_t> open_;    // cost with a copy packet open after unit i - 1
