@@ -36,9 +36,9 @@ struct LineStep {
 class LinePlanner {
   public:
     // Plans a line of `units` values; `changed[i]` false lets unit i be passed over (BYTE_RUN:
-    // all true). The steps come out in order, neighbours of one kind merged; they
-    // stay valid until the next plan. Instantiated for
-    // kByteRunCosts and kLcCosts over bytes, kSs2Costs over pixel pairs.
+    // all true). The steps come out in order, neighbours of one kind merged; they stay valid
+    // until the next plan. Instantiated for kByteRunCosts and kLcCosts over bytes, kSs2Costs
+    // over pixel pairs.
     template <PacketCosts costs, typename Unit>
     std::span<const LineStep> plan(const Unit* values, const std::uint8_t* changed, int units);
 
