@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 
 namespace flicwriter {
 
@@ -19,17 +20,16 @@ std::uint32_t repeat_from(int start, bool open) {
 
 }  // namespace
 
-template <typename Unit>
-const std::vector<LineStep>& LinePlanner::plan(const Unit* values, const std::uint8_t* changed,
-                                               int units, const PacketCosts& packet_costs) {
+template <PacketCosts costs, typename Unit>
+std::span<const LineStep> LinePlanner::plan(const Unit* values, const std::uint8_t* changed,
+                                            int units) {
     const std::size_t n = static_cast<std::size_t>(units);
     open_.resize(n + 1);
     closed_.resize(n + 1);
     closed_from_.resize(n + 1);
     open_from_.resize(n + 1);
-    // Local copies of the costs and array pointers: the byte stores into the arrays could
-    // otherwise alias them, and they would be loaded again from memory at every unit.
-    const PacketCosts costs = packet_costs;
+    // Local copies of the array pointers: the byte stores into the arrays could otherwise alias
+    // them, and they would be loaded again from memory at every unit.
     std::int32_t* const open_at = open_.data();
     std::int32_t* const closed_at = closed_.data();
     std::uint32_t* const closed_from = closed_from_.data();
@@ -37,7 +37,7 @@ const std::vector<LineStep>& LinePlanner::plan(const Unit* values, const std::ui
     // The two costs at the unit reached, carried in registers; the arrays keep only the way
     // back, and the costs inside a run too long for one repeat packet.
     std::int32_t open = kNever, closed = 0;
-    const int max = costs.repeat_max;
+    constexpr int max = costs.repeat_max;
     // Most lines have no run longer than one repeat packet: those are planned without a
     // branch on the pixels, each run's repeat taken at its last unit. A line that has one is
     // planned again below.
@@ -48,9 +48,24 @@ const std::vector<LineStep>& LinePlanner::plan(const Unit* values, const std::ui
         std::uint8_t* const ends = ends_.data();
         for (int i = 0; i + 1 < units; ++i) ends[i] = values[i + 1] != values[i];
         if (units > 0) ends[units - 1] = 1;
+        // A run longer than a repeat packet holds a whole aligned block of 64 units without a
+        // run's end; only a line that has such a block is looked at unit by unit for one.
+        for (int b = 0; b + 64 <= units && !long_run; b += 64) {
+            std::uint8_t any = 0;
+            for (int k = 0; k < 64; ++k) any |= ends[b + k];
+            long_run = any == 0;
+        }
+        if (long_run) {
+            long_run = false;
+            int length = 0;
+            for (int i = 0; i < units; ++i) {
+                ++length;
+                long_run |= length > max;
+                length = ends[i] != 0 ? 0 : length;
+            }
+        }
         std::int32_t run_best = kNever;
         std::uint32_t run_from = 0;
-        int length = 0;
         for (int i = 0; i < units; ++i) {
             const bool best_open = open < closed;
             const std::int32_t best = best_open ? open : closed;
@@ -71,9 +86,6 @@ const std::vector<LineStep>& LinePlanner::plan(const Unit* values, const std::ui
             closed_from[i + 1] = from;
             closed = next;
             run_best = run_ends ? kNever : run_best;
-            ++length;
-            long_run |= length > max;
-            length = run_ends ? 0 : length;
         }
     }
     if (long_run) {
@@ -145,7 +157,11 @@ const std::vector<LineStep>& LinePlanner::plan(const Unit* values, const std::ui
         closed = closed_at[end];
     }
 
-    steps_.clear();
+    // The steps are found from the line's end, and written from the end of a buffer that holds
+    // a step for every unit, so that they come out in order.
+    steps_.resize(n);
+    LineStep* const steps = steps_.data();
+    std::size_t first = n;
     int at = units;
     bool in_copy = open < closed;
     while (at > 0) {
@@ -164,20 +180,21 @@ const std::vector<LineStep>& LinePlanner::plan(const Unit* values, const std::ui
             in_copy = (from & kFromOpen) != 0;
             at = start;
         }
-        if (!steps_.empty() && step.kind != LineStep::repeat && steps_.back().kind == step.kind) {
-            steps_.back().start = step.start;
-            steps_.back().length += step.length;
+        if (first < n && step.kind != LineStep::repeat && steps[first].kind == step.kind) {
+            steps[first].start = step.start;
+            steps[first].length += step.length;
         } else {
-            steps_.push_back(step);
+            steps[--first] = step;
         }
     }
-    std::reverse(steps_.begin(), steps_.end());
-    return steps_;
+    return {steps + first, n - first};
 }
 
-template const std::vector<LineStep>& LinePlanner::plan(const std::uint8_t*, const std::uint8_t*,
-                                                        int, const PacketCosts&);
-template const std::vector<LineStep>& LinePlanner::plan(const std::uint16_t*, const std::uint8_t*,
-                                                        int, const PacketCosts&);
+template std::span<const LineStep> LinePlanner::plan<kByteRunCosts>(const std::uint8_t*,
+                                                                    const std::uint8_t*, int);
+template std::span<const LineStep> LinePlanner::plan<kLcCosts>(const std::uint8_t*,
+                                                               const std::uint8_t*, int);
+template std::span<const LineStep> LinePlanner::plan<kSs2Costs>(const std::uint16_t*,
+                                                                const std::uint8_t*, int);
 
 }  // namespace flicwriter

@@ -8,6 +8,7 @@
 // which plan is cheapest.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace flicwriter {
@@ -19,6 +20,12 @@ struct PacketCosts {
     int repeat_max;     // units one repeat packet covers at most
 };
 
+// The three chunks' costs, a template argument of the planner so that they are constants in its
+// loops.
+inline constexpr PacketCosts kByteRunCosts{1, 1, 2, 127};
+inline constexpr PacketCosts kLcCosts{2, 1, 3, 128};
+inline constexpr PacketCosts kSs2Costs{2, 2, 4, 128};
+
 struct LineStep {
     enum Kind : std::uint8_t { skip, copy, repeat };
     Kind kind;
@@ -29,10 +36,11 @@ struct LineStep {
 class LinePlanner {
   public:
     // Plans a line of `units` values; `changed[i]` false lets unit i be passed over (BYTE_RUN:
-    // all true). The steps come out in order, neighbours of one kind merged.
-    template <typename Unit>
-    const std::vector<LineStep>& plan(const Unit* values, const std::uint8_t* changed, int units,
-                                      const PacketCosts& costs);
+    // all true). The steps come out in order, neighbours of one kind merged; they stay valid
+    // until the next plan. Instantiated for kByteRunCosts and kLcCosts over bytes, kSs2Costs
+    // over pixel pairs.
+    template <PacketCosts costs, typename Unit>
+    std::span<const LineStep> plan(const Unit* values, const std::uint8_t* changed, int units);
 
   private:
     std::vector<std::int32_t> open_;    // cost with a copy packet open after unit i - 1

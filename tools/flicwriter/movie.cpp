@@ -1,6 +1,7 @@
 #include "flicwriter/movie.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <numeric>
 
@@ -55,8 +56,21 @@ std::optional<Chunk> palette_change(std::uint16_t type, const RgbPalette& before
 // draws frame 1 over the screen's own palette, not a black one.
 Wanted first_palette_entries(const std::vector<Shot>& shots) {
     Wanted wanted{};
+    const std::vector<std::uint8_t>* before = nullptr;
     for (const Shot& shot : shots) {
-        for (std::uint8_t p : shot.image.pixels) wanted[p] = true;
+        const std::vector<std::uint8_t>& pixels = shot.image.pixels;
+        const std::size_t area = pixels.size();
+        std::size_t i = 0;
+        if (before != nullptr && before->size() == area) {
+            // A pixel that the frame before had too is marked already: only the blocks of 8
+            // pixels that changed are looked at.
+            for (; i + 8 <= area; i += 8) {
+                if (std::memcmp(pixels.data() + i, before->data() + i, 8) == 0) continue;
+                for (std::size_t k = i; k < i + 8; ++k) wanted[pixels[k]] = true;
+            }
+        }
+        for (; i < area; ++i) wanted[pixels[i]] = true;
+        before = &pixels;
     }
     const RgbPalette& first = shots.front().palette;
     for (int i = 0; i < 256; ++i) {

@@ -27,7 +27,13 @@ std::size_t byte_run_bound(const Image& image) {
     std::size_t runs = 0;
     for (int y = 0; y < image.height; ++y) {
         const std::uint8_t* row = image.row(y);
-        for (int x = 1; x < image.width; ++x) runs += row[x] != row[x - 1];
+        // Counted in bytes over blocks short enough not to wrap, which the compiler vectorises.
+        for (int at = 1; at < image.width; at += 255) {
+            const int end = std::min(image.width, at + 255);
+            std::uint8_t block = 0;
+            for (int x = at; x < end; ++x) block += row[x] != row[x - 1];
+            runs += block;
+        }
     }
     return runs + 2 * static_cast<std::size_t>(image.height);
 }
@@ -40,27 +46,64 @@ std::size_t byte_run_bound(const Image& image) {
 // One line's part of the bound, over units of pixels or pixel pairs.
 template <typename Unit>
 std::size_t line_bound(const std::uint8_t* before, const std::uint8_t* after, int units) {
-    // A run's changed units are counted until they cost as much as a repeat packet.
+    // A run's changed units are counted until they cost as much as a repeat packet: a unit
+    // counts if it changed and fewer than `cap` units before it in its run did. A unit with
+    // `cap` units of its run before it is "deep"; the others count if they changed, in a vector
+    // pass over blocks of 32 units, and the deep changed ones, few in most lines, are looked at
+    // one by one.
     constexpr unsigned unit = sizeof(Unit), cap = sizeof(Unit) == 1 ? 3 : 2;
+    constexpr int block = 32;
     const auto at = [](const std::uint8_t* row, int u) {
         Unit v;
         std::memcpy(&v, row + u * sizeof(Unit), sizeof(Unit));
         return v;
     };
-    std::size_t total = 0, changed_units = 0;
-    unsigned counted = 0;
-    Unit previous{};
-    for (int u = 0; u < units; ++u) {
+    // Whether unit u, `cap` or more, is deep.
+    const auto deep = [&](int u) {
+        bool equal = true;
+        for (unsigned d = 1; d <= cap; ++d)
+            equal &= at(after, u - static_cast<int>(d)) == at(after, u);
+        return equal;
+    };
+    // Whether changed unit u counts: fewer than `cap` units before it in its run changed.
+    const auto deep_counts = [&](int u) {
         const Unit v = at(after, u);
-        const unsigned changed = v != at(before, u);
-        counted = u > 0 && v == previous ? counted : 0;
-        total += (changed & (counted < cap)) * unit;
-        counted += changed;
+        unsigned counted = 0;
+        for (int j = u - 1; j >= 0 && counted < cap && at(after, j) == v; --j) {
+            counted += at(after, j) != at(before, j);
+        }
+        return counted < cap;
+    };
+    std::size_t counted_units = 0, changed_units = 0;
+    int u = 0;
+    // The first units cannot be deep.
+    for (; u < units && u < static_cast<int>(cap); ++u) {
+        const unsigned changed = at(after, u) != at(before, u);
+        counted_units += changed;
         changed_units += changed;
-        previous = v;
+    }
+    for (; u + block <= units; u += block) {
+        std::uint8_t shallow = 0, deep_changed = 0;
+        for (int k = u; k < u + block; ++k) {
+            const std::uint8_t changed = at(after, k) != at(before, k);
+            const std::uint8_t is_deep = deep(k);
+            shallow += changed & !is_deep;
+            deep_changed += changed & is_deep;
+        }
+        counted_units += shallow;
+        changed_units += shallow + deep_changed;
+        if (deep_changed == 0) continue;
+        for (int k = u; k < u + block; ++k) {
+            if (at(after, k) != at(before, k) && deep(k)) counted_units += deep_counts(k);
+        }
+    }
+    for (; u < units; ++u) {
+        if (at(after, u) == at(before, u)) continue;
+        ++changed_units;
+        counted_units += deep_counts(u);
     }
     // The line's packet count, and a 2-byte head for each packet: one covers 128 units.
-    return total + unit + 2 * ((changed_units + 127) / 128);
+    return counted_units * unit + unit + 2 * ((changed_units + 127) / 128);
 }
 
 // The most delta_bound() can come to: every changed pixel at its unit's cost, and every line's
@@ -92,10 +135,6 @@ std::size_t delta_bound(const Image& before, const Image& after, bool pairs) {
     return total;
 }
 
-constexpr PacketCosts kByteRunCosts{1, 1, 2, 127};
-constexpr PacketCosts kLcCosts{2, 1, 3, 128};
-constexpr PacketCosts kSs2Costs{2, 2, 4, 128};
-
 // An LC line as plain copies from column 0, for a line that would need more than 255 packets.
 int lc_line_copied(ByteWriter& out, const std::uint8_t* after, int width) {
     int packets = 0;
@@ -117,7 +156,7 @@ Chunk SmallestEncoder::byte_run(const Image& image) {
         const std::size_t count_at = out.size();
         out.u8(0);
         int packets = 0;
-        for (const LineStep& s : planner_.plan(row, changed_.data(), width, kByteRunCosts)) {
+        for (const LineStep& s : planner_.plan<kByteRunCosts>(row, changed_.data(), width)) {
             if (s.kind == LineStep::repeat) {
                 for (int done = 0; done < s.length; done += 127, ++packets) {
                     out.s8(std::min(127, s.length - done)).u8(row[s.start]);
@@ -155,7 +194,7 @@ std::optional<Chunk> SmallestEncoder::delta_fli(const Image& before, const Image
         for (int x = 0; x < width; ++x) changed[x] = a[x] != b[x];
         int packets = 0;
         int at = 0;  // the column the next packet's skip counts from
-        for (const LineStep& s : planner_.plan(a, changed_.data(), width, kLcCosts)) {
+        for (const LineStep& s : planner_.plan<kLcCosts>(a, changed_.data(), width)) {
             if (s.kind == LineStep::skip) continue;
             const int max = s.kind == LineStep::copy ? 127 : 128;
             for (int done = 0; done < s.length; ++packets) {
@@ -215,7 +254,7 @@ std::optional<Chunk> SmallestEncoder::delta_flc(const Image& before, const Image
         out.u16(0);
         int packets = 0;
         int at = 0;  // the word the next packet's skip counts from
-        for (const LineStep& s : planner_.plan(words_.data(), changed_.data(), words, kSs2Costs)) {
+        for (const LineStep& s : planner_.plan<kSs2Costs>(words_.data(), changed_.data(), words)) {
             if (s.kind == LineStep::skip) continue;
             const int max = s.kind == LineStep::copy ? 127 : 128;
             for (int done = 0; done < s.length; ++packets) {
