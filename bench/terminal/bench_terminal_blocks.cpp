@@ -2,7 +2,8 @@
 // same frames at the same size and colour depth (`chafa -f symbols --symbols vhalf
 // --stretch`, Debian's chafa, run here only). The content: busy pixels whose palette
 // changes every frame, on a terminal of 80x25 cells of 10x20 pixels. Counters: "bytes",
-// what the renderer writes a frame; "chafa_bytes", what chafa writes for the same frame on
+// what the renderer writes a frame over one whole cycle of the palette (64 frames, each
+// after the one before it); "chafa_bytes", what chafa writes for the same frames, each on
 // its own.
 
 #include <benchmark/benchmark.h>
@@ -23,8 +24,9 @@ using platform::Vga;
 
 constexpr int kCols = 80, kRows = 25;
 constexpr platform::CellSize kCell{10, 20};
-// Frames given to chafa: each is a run of its own, so a few are enough for the mean.
-constexpr int kChafaFrames = 8;
+// The frames whose bytes are counted, on both sides: the palette's whole cycle, after which
+// the frames come again.
+constexpr int kFrames = 64;
 
 void draw_frame(Vga& vga, int n) {
     for (int i = 0; i < 256; ++i) {
@@ -87,28 +89,35 @@ void blocks(benchmark::State& state, platform::ColourDepth depth, const char* ch
     draw_frame(vga, 0);
     renderer.render(vga, l, kCols, out);  // the first picture: every later one is a change
     int n = 1;
-    std::size_t bytes = 0, frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
         draw_frame(vga, n++);
         out.clear();
         state.ResumeTiming();
         renderer.render(vga, l, kCols, out);
-        bytes += out.size();
-        ++frames;
         benchmark::DoNotOptimize(out.data());
     }
-    state.counters["bytes"] = static_cast<double>(bytes) / static_cast<double>(frames);
+    // The bytes of frames 1 to kFrames, each after the one before it, as a play writes them.
+    platform::BlockRenderer counted(depth, true);
+    draw_frame(vga, 0);
+    out.clear();
+    counted.render(vga, l, kCols, out);
+    std::size_t bytes = 0;
     long chafa = 0;
-    for (int k = 0; k < kChafaFrames && chafa >= 0; ++k) {
-        draw_frame(vga, k + 1);
+    for (int k = 1; k <= kFrames; ++k) {
+        draw_frame(vga, k);
+        out.clear();
+        counted.render(vga, l, kCols, out);
+        bytes += out.size();
+        if (chafa < 0) continue;
         const long b = chafa_bytes(vga, l, chafa_colours);
         chafa = b < 0 ? -1 : chafa + b;
     }
+    state.counters["bytes"] = static_cast<double>(bytes) / kFrames;
     if (chafa < 0) {
         state.SetLabel("chafa is not installed (Debian: chafa)");
     } else {
-        state.counters["chafa_bytes"] = static_cast<double>(chafa) / kChafaFrames;
+        state.counters["chafa_bytes"] = static_cast<double>(chafa) / kFrames;
     }
 }
 

@@ -24,6 +24,21 @@ std::vector<Span> spans(int source, int n) {
 
 }  // namespace
 
+void BlockRenderer::append_move(std::string& out, int col, int row) {
+    if (cursor_col_ >= 0 && row == cursor_row_ + 1 && col != cursor_col_) {
+        // A line feed, then along the row (CSI n G at most): to the next row of the picture
+        // in a byte less than CR LF CSI n C. The row is on the screen, so the cursor's is not
+        // its last and the line feed scrolls nothing; whether or not the kernel or the
+        // terminal makes it CR LF, the column is set after it.
+        std::string down = "\n", direct;
+        append_cursor_move(down, cursor_col_, row, col, row);
+        append_cursor_move(direct, cursor_col_, cursor_row_, col, row);
+        out += down.size() < direct.size() ? down : direct;
+        return;
+    }
+    append_cursor_move(out, cursor_col_, cursor_row_, col, row);
+}
+
 void BlockRenderer::append_sgr(std::string& out, std::int64_t fg, std::int64_t bg) {
     const bool set_fg = fg >= 0 && fg_ != fg, set_bg = bg >= 0 && bg_ != bg;
     if (!set_fg && !set_bg) return;
@@ -87,7 +102,7 @@ void BlockRenderer::render(const Vga& vga, const PictureLayout& layout, int term
             shown[0] = top;
             shown[1] = bottom;
             const int col = layout.col + cx, row = layout.row + cy;
-            append_cursor_move(out, cursor_col_, cursor_row_, col, row);
+            append_move(out, col, row);
             if (top == bottom) {
                 // A space, all background: a glyph drawn over a background would leave the
                 // background showing where the font's block falls short of the cell.

@@ -29,6 +29,8 @@ class BlockRenderer {
     void render(const Vga& vga, const PictureLayout& layout, int term_cols, std::string& out);
 
   private:
+    // Moves the cursor from where it is to (col, row) in as few bytes as it can.
+    void append_move(std::string& out, int col, int row);
     // Sets the colours (each a colour_at_depth value; -1: left as it is) where they change.
     void append_sgr(std::string& out, std::int64_t fg, std::int64_t bg);
 
