@@ -28,22 +28,15 @@ extern "C" {
 #include "flicdump/video_export.h"
 #include "flicwriter/animation.h"
 #include "flicwriter/file.h"
+#include "fuzz_checks.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Picture = std::vector<std::uint8_t>;  // R, G, B of each pixel
 
-void check(bool ok) {
-    if (!ok) __builtin_trap();
-}
-
-// Hands out the fuzzer's bytes; zeros once they run out.
-struct Bytes {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::uint8_t next() { return size > 0 ? (--size, *data++) : 0; }
-};
+using fuzzing::Bytes;
+using fuzzing::check;
 
 flicwriter::File make_file(Bytes& in) {
     const int width = 1 + in.next() % 23, height = 1 + in.next() % 13;

@@ -14,6 +14,8 @@
 #include "flic_input.h"
 #include "flicwriter/file.h"
 #include "flicwriter/movie.h"
+#include "frame_colours.h"
+#include "fuzz_checks.h"
 #include "shots.h"
 
 namespace {
@@ -21,17 +23,9 @@ namespace {
 using flicmake::ReadFrame;
 using Picture = std::vector<std::uint8_t>;  // R, G, B of each pixel
 
-void check(bool ok) {
-    if (!ok) __builtin_trap();
-}
-
-// Hands out the fuzzer's bytes; zeros once they run out.
-struct Bytes {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::uint8_t next() { return size > 0 ? (--size, *data++) : 0; }
-    unsigned next16() { return next() << 8 | next(); }
-};
+using fuzzing::Bytes;
+using fuzzing::check;
+using fuzzing::colours_of;
 
 // A component an FLI holds (6 bits widened), or any 8-bit one for an FLC.
 std::uint8_t component(Bytes& in, bool fli) {
@@ -94,15 +88,6 @@ std::vector<ReadFrame> make_frames(Bytes& in, bool fli) {
         frames.push_back(std::move(f));
     }
     return frames;
-}
-
-Picture colours_of(const ReadFrame& frame) {
-    if (!frame.indexed) return frame.pixels;
-    Picture rgb(3 * frame.pixels.size());
-    for (std::size_t i = 0; i < frame.pixels.size(); ++i) {
-        std::memcpy(&rgb[3 * i], &frame.palette[3 * frame.pixels[i]], 3);
-    }
-    return rgb;
 }
 
 // Runs of frames that show the same picture, as one picture for the sum of their times.

@@ -23,6 +23,8 @@
 #include "flic_input.h"
 #include "flicwriter/file.h"
 #include "flicwriter/movie.h"
+#include "frame_colours.h"
+#include "fuzz_checks.h"
 #include "gif_input.h"
 #include "png_input.h"
 #include "shots.h"
@@ -32,9 +34,8 @@ namespace {
 using flicmake::ReadFrame;
 using Picture = std::vector<std::uint8_t>;  // R, G, B of each pixel
 
-void check(bool ok) {
-    if (!ok) __builtin_trap();
-}
+using fuzzing::check;
+using fuzzing::colours_of;
 
 // One file for the whole run, so that each input is also read from a path.
 const std::string& scratch_path() {
@@ -62,15 +63,6 @@ bool same(const ReadFrame& a, const ReadFrame& b) {
     return a.name == b.name && a.width == b.width && a.height == b.height &&
            a.indexed == b.indexed && a.pixels == b.pixels &&
            (!a.indexed || a.palette == b.palette) && a.time == b.time;
-}
-
-Picture colours_of(const ReadFrame& frame) {
-    if (!frame.indexed) return frame.pixels;
-    Picture rgb(3 * frame.pixels.size());
-    for (std::size_t i = 0; i < frame.pixels.size(); ++i) {
-        std::memcpy(&rgb[3 * i], &frame.palette[3 * frame.pixels[i]], 3);
-    }
-    return rgb;
 }
 
 std::uint32_t big_endian(const std::uint8_t* p) {
