@@ -60,12 +60,15 @@ for name in $(cat "$build/fuzz/targets.txt"); do
     if [ -z "$objects" ]; then objects="$build/fuzz/$name"; else objects="$objects -object=$build/fuzz/$name"; fi
 done
 "llvm-profdata$suffix" merge -sparse "$profiles"/*.profraw -o "$profiles/all.profdata"
-# The files the targets are there for; the font drawing and the player's helpers beside them.
+# The files the targets are there for; the font drawing, the player's helpers and the
+# writer behind flicmake beside them.
 src="$root/src"
 "llvm-cov$suffix" report $objects -instr-profile="$profiles/all.profdata" \
     "$src/flic" "$src/platform/sdl/psf_font.cpp" "$src/platform/sdl/console_font.cpp" \
     "$src/platform/sdl/drawn_glyphs.cpp" "$src/platform/sdl/screen_image.cpp" \
     "$src/platform/dos/dosfs_names.cpp" "$src/platform/dos/dosfs_aliases.cpp" \
-    "$src/playback/fli_player.cpp" "$src/playback/picture.cpp" "$src/playback/file_source.cpp"
+    "$src/playback/fli_player.cpp" "$src/playback/picture.cpp" "$src/playback/file_source.cpp" \
+    "$src/platform/terminal/key_parser.cpp" "$src/platform/machine/keyboard_chords.cpp" \
+    "$root/tools/flicdump" "$root/tools/flicmake" "$root/tools/flicwriter"
 echo "lines not run: llvm-cov$suffix show $objects -instr-profile=$profiles/all.profdata" \
     "-show-line-counts-or-regions FILE"
