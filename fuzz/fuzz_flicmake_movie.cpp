@@ -100,16 +100,24 @@ std::vector<ReadFrame> make_frames(Bytes& in, bool fli) {
     return frames;
 }
 
+// Counted in a bit a colour, kept for the whole run and cleared bit by bit after each count: a
+// fresh 2 MB table for every refused input was mostly the kernel's time, mapping it.
 std::size_t distinct_colours(const std::vector<ReadFrame>& frames) {
-    std::vector<bool> seen(1 << 24, false);
+    static std::vector<std::uint64_t> seen((std::size_t{1} << 24) / 64, 0);
+    const auto each_colour = [&](auto with) {
+        for (const ReadFrame& f : frames) {
+            fuzzing::with_colours(f, [&](auto colour) {
+                for (std::size_t i = 0; i < std::size_t(f.width) * f.height; ++i) with(colour(i));
+            });
+        }
+    };
     std::size_t count = 0;
-    for (const ReadFrame& f : frames) {
-        fuzzing::with_colours(f, [&](auto colour) {
-            for (std::size_t i = 0; i < std::size_t(f.width) * f.height; ++i) {
-                if (!seen[colour(i)]) seen[colour(i)] = true, ++count;
-            }
-        });
-    }
+    each_colour([&](std::uint32_t c) {
+        const std::uint64_t bit = std::uint64_t{1} << (c % 64);
+        count += (seen[c / 64] & bit) == 0;
+        seen[c / 64] |= bit;
+    });
+    each_colour([&](std::uint32_t c) { seen[c / 64] = 0; });
     return count;
 }
 
