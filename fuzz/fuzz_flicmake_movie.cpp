@@ -21,11 +21,12 @@
 namespace {
 
 using flicmake::ReadFrame;
-using Picture = std::vector<std::uint8_t>;  // R, G, B of each pixel
 
+using fuzzing::as_shown;
 using fuzzing::Bytes;
 using fuzzing::check;
-using fuzzing::colours_of;
+using fuzzing::same_colours;
+using fuzzing::Shown;
 
 // A component an FLI holds (6 bits widened), or any 8-bit one for an FLC.
 std::uint8_t component(Bytes& in, bool fli) {
@@ -34,10 +35,16 @@ std::uint8_t component(Bytes& in, bool fli) {
 }
 
 std::vector<ReadFrame> make_frames(Bytes& in, bool fli) {
-    const int width = fli ? 320 : 1 + in.next() % 40;
-    const int height = fli ? 200 : 1 + in.next() % 30;
+    // Small FLC frames, and one FLC in sixteen a few lines of up to 640 pixels, which take the
+    // encoders' long-line paths (skips and runs longer than a packet holds) at little cost.
+    const bool wide = !fli && in.next() % 16 == 0;
+    const int width = fli ? 320 : wide ? 1 + in.next16() % 640 : 1 + in.next() % 40;
+    const int height = fli ? 200 : wide ? 1 + in.next() % 4 : 1 + in.next() % 30;
     const std::size_t area = std::size_t(width) * height;
-    const int count = 1 + in.next() % 6;
+    // An FLI's 64,000 pixels a frame are most of the target's time: up to 3 frames (a whole
+    // frame, the changes, the ring), and one FLI in four up to 6, as every FLC may have.
+    const int most = !fli || in.next() % 4 == 0 ? 6 : 3;
+    const int count = 1 + in.next() % most;
     const std::uint8_t form = in.next();
     const bool timed = form & 1;
     // A few colours for the colour frames, so that they fit one palette now and then.
@@ -75,7 +82,10 @@ std::vector<ReadFrame> make_frames(Bytes& in, bool fli) {
         } else {
             f.pixels.resize(3 * area);
             for (std::size_t i = 0; i < area; ++i) {
-                std::memcpy(&f.pixels[3 * i], &colours[3 * (values[i] % colour_count)], 3);
+                const std::uint8_t* colour = &colours[3 * (values[i] % colour_count)];
+                f.pixels[3 * i] = colour[0];
+                f.pixels[3 * i + 1] = colour[1];
+                f.pixels[3 * i + 2] = colour[2];
             }
         }
         if (timed) {
@@ -90,36 +100,24 @@ std::vector<ReadFrame> make_frames(Bytes& in, bool fli) {
     return frames;
 }
 
-// Runs of frames that show the same picture, as one picture for the sum of their times.
-struct Shown {
-    Picture picture;
-    std::uint64_t time;
-};
-
-std::vector<Shown> as_shown(const std::vector<ReadFrame>& frames, std::uint64_t untimed) {
-    std::vector<Shown> out;
-    for (const ReadFrame& f : frames) {
-        Picture p = colours_of(f);
-        const std::uint64_t t = f.time.value_or(untimed);
-        if (!out.empty() && out.back().picture == p) {
-            out.back().time += t;
-        } else {
-            out.push_back({std::move(p), t});
-        }
-    }
-    return out;
-}
-
+// Counted in a bit a colour, kept for the whole run and cleared bit by bit after each count: a
+// fresh 2 MB table for every refused input was mostly the kernel's time, mapping it.
 std::size_t distinct_colours(const std::vector<ReadFrame>& frames) {
-    std::vector<bool> seen(1 << 24, false);
-    std::size_t count = 0;
-    for (const ReadFrame& f : frames) {
-        const Picture p = colours_of(f);
-        for (std::size_t i = 0; i < p.size(); i += 3) {
-            const std::size_t c = std::size_t(p[i]) << 16 | p[i + 1] << 8 | p[i + 2];
-            if (!seen[c]) seen[c] = true, ++count;
+    static std::vector<std::uint64_t> seen((std::size_t{1} << 24) / 64, 0);
+    const auto each_colour = [&](auto with) {
+        for (const ReadFrame& f : frames) {
+            fuzzing::with_colours(f, [&](auto colour) {
+                for (std::size_t i = 0; i < std::size_t(f.width) * f.height; ++i) with(colour(i));
+            });
         }
-    }
+    };
+    std::size_t count = 0;
+    each_colour([&](std::uint32_t c) {
+        const std::uint64_t bit = std::uint64_t{1} << (c % 64);
+        count += (seen[c / 64] & bit) == 0;
+        seen[c / 64] |= bit;
+    });
+    each_colour([&](std::uint32_t c) { seen[c / 64] = 0; });
     return count;
 }
 
@@ -157,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<Shown> want = as_shown(frames, untimed), got = as_shown(back, untimed);
     check(want.size() == got.size());
     for (std::size_t i = 0; i < want.size(); ++i) {
-        check(want[i].picture == got[i].picture);
+        check(same_colours(*want[i].frame, *got[i].frame));
         check(want[i].time == got[i].time);
     }
 

@@ -32,10 +32,11 @@
 namespace {
 
 using flicmake::ReadFrame;
-using Picture = std::vector<std::uint8_t>;  // R, G, B of each pixel
 
+using fuzzing::as_shown;
 using fuzzing::check;
-using fuzzing::colours_of;
+using fuzzing::same_colours;
+using fuzzing::Shown;
 
 // One file for the whole run, so that each input is also read from a path.
 const std::string& scratch_path() {
@@ -127,7 +128,8 @@ void check_gif(const std::uint8_t* data, std::size_t size, const std::vector<Rea
     check(gif != nullptr && DGifSlurp(gif.get()) == GIF_OK);
     check(int(frames.size()) == gif->ImageCount);
     const int width = gif->SWidth, height = gif->SHeight;
-    std::vector<bool> drawn(std::size_t(width) * height, false);  // by any image so far
+    // By any image so far; bytes, as a std::vector<bool>'s bit iterator was a call a pixel.
+    std::vector<std::uint8_t> drawn(std::size_t(width) * height, 0);
     for (int i = 0; i < gif->ImageCount; ++i) {
         const ReadFrame& frame = frames[i];
         check(frame.width == width && frame.height == height && !frame.indexed);
@@ -152,7 +154,7 @@ void check_gif(const std::uint8_t* data, std::size_t size, const std::vector<Rea
                     const int index =
                         image.RasterBits[std::size_t(y - d.Top) * d.Width + (x - d.Left)];
                     if (index != control.TransparentColor) {
-                        drawn[at] = true;
+                        drawn[at] = 1;
                         if (index < table->ColorCount) {
                             const GifColorType& c = table->Colors[index];
                             check(got[0] == c.Red && got[1] == c.Green && got[2] == c.Blue);
@@ -179,26 +181,6 @@ void check_gif(const std::uint8_t* data, std::size_t size, const std::vector<Rea
     }
 }
 
-// Runs of frames that show the same picture, as one picture for the sum of their times.
-struct Shown {
-    Picture picture;
-    std::uint64_t time;
-};
-
-std::vector<Shown> as_shown(const std::vector<ReadFrame>& frames) {
-    std::vector<Shown> out;
-    for (const ReadFrame& f : frames) {
-        Picture p = colours_of(f);
-        const std::uint64_t t = f.time.value_or(0);
-        if (!out.empty() && out.back().picture == p) {
-            out.back().time += t;
-        } else {
-            out.push_back({std::move(p), t});
-        }
-    }
-    return out;
-}
-
 // The frames made into an FLC as flicmake makes it, and read back through zoetix's decoder.
 void check_round_trip(const std::vector<ReadFrame>& frames) {
     std::uint64_t pixels = 0;
@@ -223,11 +205,11 @@ void check_round_trip(const std::vector<ReadFrame>& frames) {
     const flicwriter::Bytes bytes = flicwriter::write_file(*file);
     std::vector<ReadFrame> back;
     check(flicmake::read_flic(bytes, "made.flc", back, problem));
-    std::vector<Shown> want = as_shown(frames), got = as_shown(back);
+    std::vector<Shown> want = as_shown(frames, 0), got = as_shown(back, 0);
     check(want.size() == got.size());
     const bool timed = frames.front().time.has_value();
     for (std::size_t i = 0; i < want.size(); ++i) {
-        check(want[i].picture == got[i].picture);
+        check(same_colours(*want[i].frame, *got[i].frame));
         // GIF times are whole hundredths, which whole milliseconds hold.
         if (timed) check(want[i].time == got[i].time);
     }

@@ -4,7 +4,8 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <unordered_map>
+
+#include "colour_index.h"
 
 namespace flicmake {
 
@@ -41,6 +42,10 @@ const std::array<std::uint8_t, 256>& nearest_six_bit() {
         return t;
     }();
     return table;
+}
+
+std::uint32_t colour_key(const std::uint8_t* rgb) {
+    return std::uint32_t(rgb[0]) << 16 | rgb[1] << 8 | rgb[2];
 }
 
 bool exact_colour(const std::uint8_t* rgb) {
@@ -143,10 +148,13 @@ bool indexed_shots(std::vector<ReadFrame>& frames, const MakeOptions& options,
 // RGB frames (and indexed ones among them, by their colours) share one palette.
 bool colour_shots(std::vector<ReadFrame>& frames, const MakeOptions& options,
                   std::vector<std::string>& notes, std::string& problem, std::vector<Shot>& shots) {
-    std::unordered_map<std::uint32_t, int> index_of;
+    ColourIndex index_of;
     RgbPalette palette{};
-    std::size_t moved = 0;
-    std::unordered_map<std::uint32_t, bool> seen_moved;
+    ColourIndex moved;  // the colours --fit moved, counted once each
+    // The colour read at the pixel before and its index: most pixels are in runs of one
+    // colour, which is checked, fitted and looked up once.
+    std::uint32_t last_read = 0xFFFFFFFF;  // no colour
+    int last_index = 0;
     for (ReadFrame& f : frames) {
         const std::size_t area = std::size_t(f.width) * f.height;
         Shot shot;
@@ -154,31 +162,31 @@ bool colour_shots(std::vector<ReadFrame>& frames, const MakeOptions& options,
         shot.image.height = f.height;
         shot.image.pixels.resize(area);
         for (std::size_t i = 0; i < area; ++i) {
-            std::uint8_t rgb[3];
             const std::uint8_t* from = f.indexed ? &f.palette[3 * f.pixels[i]] : &f.pixels[3 * i];
-            rgb[0] = from[0];
-            rgb[1] = from[1];
-            rgb[2] = from[2];
-            if (options.type == kFli && !exact_colour(rgb)) {
-                if (!options.fit) {
-                    problem = f.name + ", pixel (" + std::to_string(i % f.width) + ", " +
-                              std::to_string(i / f.width) + "): colour " + hex_colour(rgb) +
-                              ", which an FLI's 6 bits a component cannot hold (--fit takes the "
-                              "nearest)";
-                    return false;
+            const std::uint32_t read = colour_key(from);
+            if (read != last_read) {
+                last_read = read;
+                std::uint8_t rgb[3] = {from[0], from[1], from[2]};
+                if (options.type == kFli && !exact_colour(rgb)) {
+                    if (!options.fit) {
+                        problem = f.name + ", pixel (" + std::to_string(i % f.width) + ", " +
+                                  std::to_string(i / f.width) + "): colour " + hex_colour(rgb) +
+                                  ", which an FLI's 6 bits a component cannot hold (--fit takes "
+                                  "the nearest)";
+                        return false;
+                    }
+                    moved.add(read);
+                    for (std::uint8_t& c : rgb) c = nearest_six_bit()[c];
                 }
-                const std::uint32_t key = rgb[0] << 16 | rgb[1] << 8 | rgb[2];
-                if (seen_moved.emplace(key, true).second) ++moved;
-                for (std::uint8_t& c : rgb) c = nearest_six_bit()[c];
+                const ColourIndex::Found found = index_of.add(colour_key(rgb));
+                if (found.added && found.index < 256) {
+                    palette[3 * found.index] = rgb[0];
+                    palette[3 * found.index + 1] = rgb[1];
+                    palette[3 * found.index + 2] = rgb[2];
+                }
+                last_index = found.index;
             }
-            const std::uint32_t key = rgb[0] << 16 | rgb[1] << 8 | rgb[2];
-            auto [it, added] = index_of.emplace(key, static_cast<int>(index_of.size()));
-            if (added && it->second < 256) {
-                palette[3 * it->second] = rgb[0];
-                palette[3 * it->second + 1] = rgb[1];
-                palette[3 * it->second + 2] = rgb[2];
-            }
-            shot.image.pixels[i] = static_cast<std::uint8_t>(it->second);
+            shot.image.pixels[i] = static_cast<std::uint8_t>(last_index);
         }
         f.pixels = {};
         shots.push_back(std::move(shot));
@@ -186,12 +194,12 @@ bool colour_shots(std::vector<ReadFrame>& frames, const MakeOptions& options,
     if (index_of.size() > 256) {
         problem = "the frames have " + std::to_string(index_of.size()) +
                   " colours in all, and a FLIC has 256 at most";
-        if (moved > 0) problem += " (counted after --fit)";
+        if (moved.size() > 0) problem += " (counted after --fit)";
         return false;
     }
     for (Shot& s : shots) s.palette = palette;
-    if (moved > 0) {
-        notes.push_back(std::to_string(moved) +
+    if (moved.size() > 0) {
+        notes.push_back(std::to_string(moved.size()) +
                         " colours moved to their nearest 6-bit colour (--fit)");
     }
     return true;
