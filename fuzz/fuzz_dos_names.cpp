@@ -12,9 +12,9 @@
 //   remembered, or an entry still there does not keep the name it had.
 //
 // Listings are where a script's time goes, so a script's listings together look at no more
-// than name_scripts::kListingBudget entries and handed-out names (20,000), and what is left
+// than name_scripts::kListingBudget entries and handed-out names (8,000), and what is left
 // of it past that is not run (its last listing is still made); one script in
-// name_scripts::kWholeEvery (8), chosen by a hash of all its bytes, runs whole. The long
+// name_scripts::kWholeEvery (32), chosen by a hash of all its bytes, runs whole. The long
 // scripts are mostly changed copies of one that churns a directory past the names it keeps
 // reserved: every listing of it tries again each alias number already handed out, thousands of
 // them, and their shorter forms meet the same steps with fewer names.
