@@ -12,7 +12,7 @@
 //   remembered, or an entry still there does not keep the name it had.
 //
 // Listings are where a script's time goes, so a script's listings together look at no more
-// than name_scripts::kListingBudget entries and handed-out names (8,000), and what is left
+// than name_scripts::kListingBudget entries and handed-out names (4,000), and what is left
 // of it past that is not run (its last listing is still made); one script in
 // name_scripts::kWholeEvery (32), chosen by a hash of all its bytes, runs whole. The long
 // scripts are mostly changed copies of one that churns a directory past the names it keeps

@@ -10,7 +10,7 @@ namespace name_scripts {
 // an alias tries is looked up among the names handed out in its directory. The listings of a
 // script look at this many entries and handed-out names in all, and what is left of the script
 // after that is not run; one script in kWholeEvery runs whole, however long.
-constexpr std::size_t kListingBudget = 8000;
+constexpr std::size_t kListingBudget = 4000;
 constexpr std::uint32_t kWholeEvery = 32;
 
 // Which scripts run whole: by a hash of all their bytes, so that any change to a script draws
