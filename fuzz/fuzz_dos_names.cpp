@@ -10,6 +10,14 @@
 //   as the host name itself);
 // - a name handed out for one host name is given to another while the directory is
 //   remembered, or an entry still there does not keep the name it had.
+//
+// Listings are where a script's time goes, so a script's listings together look at no more
+// than name_scripts::kListingBudget entries and handed-out names (4,000), and what is left
+// of it past that is not run (its last listing is still made); one script in
+// name_scripts::kWholeEvery (32), chosen by a hash of all its bytes, runs whole. The long
+// scripts are mostly changed copies of one that churns a directory past the names it keeps
+// reserved: every listing of it tries again each alias number already handed out, thousands of
+// them, and their shorter forms meet the same steps with fewer names.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -18,12 +26,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "name_scripts.h"
 #include "platform/dos/dosfs_aliases.h"
 #include "platform/dos/dosfs_names.h"
 
@@ -59,11 +68,13 @@ struct Directories {
 };
 
 // What one directory has been through, as the checks need it.
+// The maps are looked up by name once an entry a listing; hashed, they cost no string
+// comparisons on the way.
 struct History {
-    std::set<std::string> hosts;                  // the entries now, in byte order
-    std::map<std::string, std::string> given;     // DOS name -> host name, since remembered
-    std::map<std::string, std::string> previous;  // host -> DOS name, at the last listing
-    std::size_t retired = 0;                      // names whose host names went
+    std::set<std::string> hosts;                            // the entries now, in byte order
+    std::unordered_map<std::string, std::string> given;     // DOS name -> host, since remembered
+    std::unordered_map<std::string, std::string> previous;  // host -> DOS name, last listing
+    std::size_t retired = 0;                                // names whose host names went
 };
 
 // The script's bytes, front to back; 0 once they are used up.
@@ -71,6 +82,7 @@ class Script {
   public:
     Script(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
     bool done() const { return at_ == size_; }
+    void skip_rest() { at_ = size_; }
     std::uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
     // length bytes, or fewer where the script ends first.
     std::string text(std::size_t length) {
@@ -117,6 +129,15 @@ const std::string& pick(const std::set<std::string>& names, std::size_t index) {
     return *at;
 }
 
+// The entries and handed-out names a listing looks at.
+std::size_t listing_cost(const AliasMemory& memory, const Directories& dirs, std::size_t which,
+                         const History& history) {
+    const DirectoryAliases* handed = memory.of(dirs.ids[which]);
+    if (handed == nullptr) return history.hosts.size();
+    return history.hosts.size() + handed->live() +
+           std::min(history.retired, DirectoryAliases::kMaxRetired);
+}
+
 // One listing of the directory, as the file services make it, and every check on its result.
 void list(AliasMemory& memory, const Directories& dirs, std::size_t which, History& history) {
     const Identity id = dirs.ids[which];
@@ -128,45 +149,45 @@ void list(AliasMemory& memory, const Directories& dirs, std::size_t which, Histo
         history.previous.clear();
         history.retired = 0;
     }
-    const std::vector<std::string> hosts(history.hosts.begin(), history.hosts.end());
-    const std::vector<platform::dosalias::Listed> names =
-        platform::dosalias::listing_of(hosts, handed);
+    const std::vector<platform::dosalias::Listed> names = platform::dosalias::listing_of(
+        std::vector<std::string>(history.hosts.begin(), history.hosts.end()), handed);
     // No host name is left without a DOS name, and a name kept is the one handed out for it.
-    if (names.size() != hosts.size()) __builtin_trap();
-    std::vector<std::string> dos;
-    for (std::size_t i = 0; i < hosts.size(); ++i) {
-        if (names[i].host != hosts[i]) __builtin_trap();
+    if (names.size() != history.hosts.size()) __builtin_trap();
+    auto host_at = history.hosts.begin();
+    for (std::size_t i = 0; i < names.size(); ++i, ++host_at) {
+        if (names[i].host != *host_at) __builtin_trap();
         if (names[i].kept) {
-            const std::string* name = handed == nullptr ? nullptr : handed->name_of(hosts[i]);
+            const std::string* name = handed == nullptr ? nullptr : handed->name_of(*host_at);
             if (name == nullptr || *name != names[i].dos) __builtin_trap();
         }
-        dos.push_back(names[i].dos);
     }
 
     std::unordered_set<std::string> seen;
-    std::map<std::string, int> uppers;  // upper case of the 8.3 host names -> how many have it
-    for (const auto& host : hosts) {
-        if (dosnames::is_short_name(host)) ++uppers[dosnames::to_upper(host)];
+    seen.reserve(names.size());
+    // upper case of the 8.3 host names -> how many have it
+    std::unordered_map<std::string, int> uppers;
+    for (const auto& one : names) {
+        if (dosnames::is_short_name(one.host)) ++uppers[dosnames::to_upper(one.host)];
     }
-    for (std::size_t i = 0; i < hosts.size(); ++i) {
-        const std::string& name = dos[i];
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string& name = names[i].dos;
         // No directory here comes near a million aliases of one stem.
         if (name.empty() || name.size() > 12) __builtin_trap();
         if (!dosnames::is_short_name(name) || dosnames::to_upper(name) != name) __builtin_trap();
         if (!seen.insert(name).second) __builtin_trap();
         if (auto was = history.given.find(name); was != history.given.end() &&
-                                                 was->second != hosts[i] &&
+                                                 was->second != names[i].host &&
                                                  history.retired <= DirectoryAliases::kMaxRetired) {
             __builtin_trap();
         }
-        if (auto had = history.previous.find(hosts[i]);
+        if (auto had = history.previous.find(names[i].host);
             had != history.previous.end() && had->second != name) {
             __builtin_trap();
         }
-        if (dosnames::is_short_name(hosts[i])) {
-            const std::string upper = dosnames::to_upper(hosts[i]);
+        if (dosnames::is_short_name(names[i].host)) {
+            const std::string upper = dosnames::to_upper(names[i].host);
             const bool claimed = uppers[upper] > 1 || history.given.contains(upper) ||
-                                 history.previous.contains(hosts[i]);
+                                 history.previous.contains(names[i].host);
             if (!claimed && name != upper) __builtin_trap();
         }
     }
@@ -184,19 +205,19 @@ void list(AliasMemory& memory, const Directories& dirs, std::size_t which, Histo
     // Each name maps back to exactly its host name.
     const DirectoryAliases* now = memory.of(id);
     history.previous.clear();
-    for (std::size_t i = 0; i < hosts.size(); ++i) {
-        if (now != nullptr && now->handed_out(dos[i])) {
-            const std::string* target = now->target(dos[i]);
-            if (target == nullptr || *target != hosts[i]) __builtin_trap();
-            const std::string* back = now->name_of(hosts[i]);
-            if (back == nullptr || *back != dos[i]) __builtin_trap();
-        } else if (dos[i] != hosts[i]) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (now != nullptr && now->handed_out(names[i].dos)) {
+            const std::string* target = now->target(names[i].dos);
+            if (target == nullptr || *target != names[i].host) __builtin_trap();
+            const std::string* back = now->name_of(names[i].host);
+            if (back == nullptr || *back != names[i].dos) __builtin_trap();
+        } else if (names[i].dos != names[i].host) {
             __builtin_trap();
         }
-        if (dos[i] != hosts[i]) history.given[dos[i]] = hosts[i];
-        history.previous[hosts[i]] = dos[i];
+        if (names[i].dos != names[i].host) history.given[names[i].dos] = names[i].host;
+        history.previous[names[i].host] = names[i].dos;
     }
-    if (now != nullptr && now->live() > hosts.size()) __builtin_trap();
+    if (now != nullptr && now->live() > names.size()) __builtin_trap();
 }
 
 }  // namespace
@@ -207,6 +228,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     AliasMemory memory;
     std::array<History, AliasMemory::kDirectories + 2> histories;
     std::size_t current = 0;
+    const bool whole = name_scripts::runs_whole(data, size);
+    std::size_t looked_at = 0;
     // The names of the last listing, for names shaped like them.
     std::vector<std::string> shown;
     while (!in.done()) {
@@ -256,6 +279,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             }
             case 7: {  // listed
+                looked_at += listing_cost(memory, dirs, current, here);
+                if (!whole && looked_at > name_scripts::kListingBudget) {
+                    in.skip_rest();
+                    break;
+                }
                 list(memory, dirs, current, here);
                 shown.clear();
                 for (const auto& [host, dos] : here.previous) shown.push_back(dos);

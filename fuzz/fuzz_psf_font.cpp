@@ -135,13 +135,15 @@ void check_painted(const CellFont& cells, std::uint8_t seed) {
                 // The cursor covers the lines of its shape in the cell's own colour.
                 const bool cursor_line =
                     cursor_cell && (shape == 1 || (y >= fh - 3 && y <= fh - 2));
-                const std::uint32_t bits = cells.row(cell.ch, y);
+                const std::uint32_t bits = cursor_line ? ~std::uint32_t{0} : cells.row(cell.ch, y);
+                const std::uint32_t colours[2] = {
+                    bg, cursor_line ? platform::sdl::text_colour(cell.attr & 15) : fg};
+                // The cell's pixels of this line, side by side in the image.
+                const std::uint32_t* line = image.pixels.data() +
+                                            std::size_t((row - 1) * fh + y) * image.width +
+                                            (col - 1) * fw;
                 for (int x = 0; x < fw; ++x) {
-                    const std::uint32_t want = cursor_line
-                                                   ? platform::sdl::text_colour(cell.attr & 15)
-                                               : ((bits >> x) & 1) ? fg
-                                                                   : bg;
-                    if (image.at((col - 1) * fw + x, (row - 1) * fh + y) != want) __builtin_trap();
+                    if (line[x] != colours[(bits >> x) & 1]) __builtin_trap();
                 }
             }
         }

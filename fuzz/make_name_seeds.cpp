@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "name_scripts.h"
+
 namespace {
 
 // The target's script: one byte saying what happens, then what it needs.
@@ -127,6 +129,21 @@ int main(int argc, char** argv) {
         churn.many(0, 39).list();
         for (int k = 0; k < 40; ++k) churn.remove(1);
         churn.list();
+    }
+    // The target runs so long a script whole only one time in name_scripts::kWholeEvery: this
+    // one ends in a step into the directory it is in already, a different one until it is
+    // among them.
+    for (int again = 0;; again += 6) {
+        if (again > 252) {
+            churn.into(0);
+            again = 0;
+        }
+        Script whole = churn;
+        whole.into(static_cast<std::uint8_t>(again));
+        if (name_scripts::runs_whole(whole.bytes().data(), whole.bytes().size())) {
+            churn = whole;
+            break;
+        }
     }
     seeds.emplace_back("forgets_retired", churn);
     for (const auto& [name, script] : seeds) {

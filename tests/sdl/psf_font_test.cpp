@@ -102,6 +102,30 @@ TEST(PsfFont, Psf2UnicodeTableMapsCodePagesBytesToGlyphs) {
     EXPECT_EQ(cells.row(0, 0), 0u) << "byte 0 is an empty cell";
 }
 
+// Fonts of every width a row's bytes can hold, the bits past the width set in the glyphs'
+// bytes: each cell row is the font's pixels of that row and nothing beyond them.
+TEST(PsfFont, CellRowsArePixelsOfAnyWidth) {
+    for (int width : {1, 7, 8, 9, 12, 16, 17, 31, 32}) {
+        PsfFont font;
+        font.width = width;
+        font.height = 3;
+        font.glyph_count = 256;
+        font.bitmaps.resize(std::size_t(256) * 3 * font.row_bytes());
+        for (std::size_t i = 0; i < font.bitmaps.size(); ++i) {
+            font.bitmaps[i] = static_cast<std::uint8_t>(i * 167 + 13);
+        }
+        const CellFont cells = CellFont::from_psf(font);
+        for (int ch = 1; ch < 256; ++ch) {
+            for (int y = 0; y < font.height; ++y) {
+                std::uint32_t want = 0;
+                for (int x = 0; x < width; ++x) want |= std::uint32_t{font.pixel(ch, x, y)} << x;
+                ASSERT_EQ(cells.row(static_cast<std::uint8_t>(ch), y), want)
+                    << "width " << width << " byte " << ch << " row " << y;
+            }
+        }
+    }
+}
+
 TEST(PsfFont, Psf1GzippedWithTableAndWithout) {
     TempDir dir;
     std::string problem;

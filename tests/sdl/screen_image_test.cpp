@@ -36,6 +36,34 @@ TEST(ScreenImage, CellsInForegroundAndBackgroundColours) {
     EXPECT_EQ(out.at(0, 0), 0xAAAAAAu);
 }
 
+// A picture painted over another, of its size or of another, is what it would be on its own:
+// nothing of the picture before shows through.
+TEST(ScreenImage, APaintingOverAnotherLeavesNothingOfIt) {
+    TextScreen busy;
+    for (int row = 1; row <= TextScreen::kRows; ++row) {
+        for (int col = 1; col <= TextScreen::kColumns; ++col) {
+            busy.cell(col, row) = Cell{0xFF, static_cast<std::uint8_t>(0x70 + col % 16)};
+        }
+    }
+    TextScreen plain;
+    plain.cell(2, 2) = Cell{0x81, 0x1E};
+    PsfFont small;
+    small.width = 5;
+    small.height = 6;
+    small.glyph_count = 256;
+    small.bitmaps.assign(256 * 6, 0xA8);
+    Image fresh;
+    paint_text(plain, stripe_font(), BlinkPhase{}, fresh);
+    for (const CellFont& before : {stripe_font(), CellFont::from_psf(small)}) {
+        Image out;
+        paint_text(busy, before, BlinkPhase{}, out);
+        paint_text(plain, stripe_font(), BlinkPhase{}, out);
+        ASSERT_EQ(out.width, fresh.width);
+        ASSERT_EQ(out.height, fresh.height);
+        EXPECT_EQ(out.pixels, fresh.pixels) << "over a font " << before.width() << " wide";
+    }
+}
+
 TEST(ScreenImage, BlinkingTextHidesItsForegroundInTheOffPhase) {
     TextScreen screen;
     screen.set_cursor_shape(0);

@@ -27,7 +27,7 @@ const std::string* DirectoryAliases::target(const std::string& dos) const {
 }
 
 bool DirectoryAliases::handed_out(const std::string& dos) const {
-    return live_.contains(dos) || retired_.contains(dos);
+    return handed_.contains(dos);
 }
 
 const std::string* DirectoryAliases::name_of(const std::string& host) const {
@@ -38,6 +38,7 @@ const std::string* DirectoryAliases::name_of(const std::string& host) const {
 void DirectoryAliases::hand_out(const std::string& dos, const std::string& host) {
     live_.insert_or_assign(dos, host);
     by_host_.insert_or_assign(host, dos);
+    handed_.insert(dos);
 }
 
 void DirectoryAliases::retire_all_but(const std::unordered_set<std::string>& still) {
@@ -46,12 +47,14 @@ void DirectoryAliases::retire_all_but(const std::unordered_set<std::string>& sti
             ++at;
             continue;
         }
+        // A live name was never retired since it was last handed out, so it is not in the
+        // order yet; it stays in handed_.
         by_host_.erase(at->second);
-        if (retired_.insert(at->first).second) retired_order_.push_back(at->first);
+        retired_order_.push_back(at->first);
         at = live_.erase(at);
     }
     while (retired_order_.size() > kMaxRetired) {
-        retired_.erase(retired_order_.front());
+        handed_.erase(retired_order_.front());
         retired_order_.pop_front();
     }
 }

@@ -55,8 +55,10 @@ class DirectoryAliases {
   private:
     std::unordered_map<std::string, std::string> live_;
     std::unordered_map<std::string, std::string> by_host_;
-    std::unordered_set<std::string> retired_;
-    std::deque<std::string> retired_order_;
+    // Every name handed out and not forgotten, live or retired: a new alias is checked against
+    // it for every number it tries, so that is one look-up, not one in each of two sets.
+    std::unordered_set<std::string> handed_;
+    std::deque<std::string> retired_order_;  // the retired names of handed_, oldest first
 };
 
 // The names handed out in the few directories listed last. The program acts on names of

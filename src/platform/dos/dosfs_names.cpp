@@ -1,5 +1,6 @@
 #include "platform/dos/dosfs_names.h"
 
+#include <charconv>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -71,14 +72,28 @@ class AliasMaker {
     std::string make(const Stem& stem) {
         unsigned low = 1;
         unsigned high = 10;
+        // Each number tried is written over the last in one buffer: where many names are
+        // reserved, most numbers are tried and turned down.
+        std::string alias;
         for (std::size_t digits = 1; digits <= 6; ++digits, low = high, high *= 10) {
-            const std::string prefix = stem.base.substr(0, 7 - digits);
-            std::string key =
-                std::string(1, static_cast<char>('0' + digits)) + prefix + '.' + stem.ext;
+            const std::string_view prefix = std::string_view(stem.base).substr(0, 7 - digits);
+            std::string key(1, static_cast<char>('0' + digits));
+            key += prefix;
+            key += '.';
+            key += stem.ext;
             auto [slot, fresh] = next_.try_emplace(std::move(key), low);
+            alias.assign(prefix);
+            alias += '~';
+            const std::size_t number_at = alias.size();
             for (unsigned n = slot->second; n < high; ++n) {
-                std::string alias = prefix + '~' + std::to_string(n);
-                if (!stem.ext.empty()) alias += '.' + stem.ext;
+                char number[8];
+                const auto written = std::to_chars(number, number + sizeof number, n);
+                alias.resize(number_at);
+                alias.append(number, written.ptr);
+                if (!stem.ext.empty()) {
+                    alias += '.';
+                    alias += stem.ext;
+                }
                 if (!reserved_(alias) && taken_.insert(alias).second) {
                     slot->second = n + 1;
                     return alias;

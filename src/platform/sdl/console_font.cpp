@@ -39,6 +39,12 @@ std::optional<CellFont> load_8x16(const std::filesystem::path& path) {
     return CellFont::from_psf(*psf);
 }
 
+std::uint8_t reversed_bits(std::uint8_t b) {
+    b = static_cast<std::uint8_t>((b & 0xF0) >> 4 | (b & 0x0F) << 4);
+    b = static_cast<std::uint8_t>((b & 0xCC) >> 2 | (b & 0x33) << 2);
+    return static_cast<std::uint8_t>((b & 0xAA) >> 1 | (b & 0x55) << 1);
+}
+
 }  // namespace
 
 CellFont CellFont::from_psf(const PsfFont& font) {
@@ -46,11 +52,20 @@ CellFont CellFont::from_psf(const PsfFont& font) {
     cells.width_ = font.width;
     cells.height_ = font.height;
     cells.rows_.assign(256 * font.height, 0);
+    // A glyph's rows a byte at a time: the font's leftmost pixel is a byte's top bit, the
+    // cell's is bit 0, and the bits past the font's width are dropped.
+    const std::size_t row_bytes = static_cast<std::size_t>(font.row_bytes());
+    const std::uint32_t in_cell =
+        font.width >= 32 ? ~std::uint32_t{0} : (std::uint32_t{1} << font.width) - 1;
     auto glyph_rows = [&](int glyph, std::uint8_t ch) {
-        for (int y = 0; y < font.height; ++y) {
+        const std::uint8_t* at =
+            font.bitmaps.data() + static_cast<std::size_t>(glyph) * font.height * row_bytes;
+        for (int y = 0; y < font.height; ++y, at += row_bytes) {
             std::uint32_t row = 0;
-            for (int x = 0; x < font.width; ++x) row |= std::uint32_t{font.pixel(glyph, x, y)} << x;
-            cells.rows_[ch * font.height + y] = row;
+            for (std::size_t i = 0; i < row_bytes; ++i) {
+                row |= std::uint32_t{reversed_bits(at[i])} << (8 * i);
+            }
+            cells.rows_[ch * font.height + y] = row & in_cell;
         }
     };
     std::optional<int> stand_in;

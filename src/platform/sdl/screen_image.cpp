@@ -22,7 +22,8 @@ std::int64_t retrace_at(std::int64_t ms) {
 void Image::resize(int w, int h) {
     width = w;
     height = h;
-    pixels.assign(static_cast<std::size_t>(w) * h, 0);
+    // Both painters write every pixel: what was there is not cleared first.
+    pixels.resize(static_cast<std::size_t>(w) * h);
 }
 
 std::uint32_t text_colour(int index) {
@@ -47,14 +48,16 @@ void paint_text(const TextScreen& screen, const CellFont& font, BlinkPhase phase
     for (int row = 1; row <= TextScreen::kRows; ++row) {
         for (int col = 1; col <= TextScreen::kColumns; ++col) {
             const Cell& cell = screen.cell(col, row);
-            std::uint32_t bg = text_colour((cell.attr >> 4) & 7);
-            bool hidden = (cell.attr & 0x80) && !phase.text_on;
-            std::uint32_t fg = hidden ? bg : text_colour(cell.attr & 15);
+            const std::uint32_t bg = text_colour((cell.attr >> 4) & 7);
+            const bool hidden = (cell.attr & 0x80) && !phase.text_on;
+            // A pixel's colour by its bit, looked up rather than chosen, so that the loop has
+            // no branch.
+            const std::uint32_t colours[2] = {bg, hidden ? bg : text_colour(cell.attr & 15)};
             std::uint32_t* origin = &out.pixels[((row - 1) * fh) * out.width + (col - 1) * fw];
             for (int y = 0; y < fh; ++y) {
-                std::uint32_t bits = font.row(cell.ch, y);
+                const std::uint32_t bits = font.row(cell.ch, y);
                 std::uint32_t* line = origin + y * out.width;
-                for (int x = 0; x < fw; ++x) line[x] = ((bits >> x) & 1) ? fg : bg;
+                for (int x = 0; x < fw; ++x) line[x] = colours[(bits >> x) & 1];
             }
         }
     }
