@@ -8,16 +8,24 @@
 //   more entries than the table has bytes;
 // - reading takes more memory than stated below;
 // - a glyph of the cell font has a pixel outside its cell, a byte shown without the table's
-//   glyph, or the painted screen is not the cells' glyphs in their colours.
+//   glyph, or the painted screen is not the cells' glyphs in their colours;
+// - a --font path that is not a plain file (a FIFO with no writer, a directory, a socket, or
+//   nothing) is not refused at once with what it is (one file input in eight, beside its
+//   font).
 
 #include <fcntl.h>
 #include <sanitizer/allocator_interface.h>
 #include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <span>
 #include <string>
 
@@ -166,6 +174,63 @@ std::optional<PsfFont> read_through_file(std::span<const std::uint8_t> bytes,
     return platform::sdl::read_psf_file("/proc/self/fd/" + std::to_string(fd), problem);
 }
 
+// Paths of every kind --font may be given that is not a plain file, made once in a directory
+// of their own under $TMPDIR.
+struct OtherKinds {
+    std::string fifo, directory, socket, missing;
+};
+
+const OtherKinds& other_kinds() {
+    static const OtherKinds kinds = [] {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/psf-kinds-XXXXXX";
+        if (!mkdtemp(dir.data())) {
+            std::perror("mkdtemp");
+            std::abort();
+        }
+        OtherKinds made{dir + "/fifo", dir + "/directory", dir + "/socket", dir + "/missing"};
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+        if (made.socket.size() >= sizeof address.sun_path || sock < 0) {
+            std::fprintf(stderr, "no socket at %s\n", made.socket.c_str());
+            std::abort();
+        }
+        made.socket.copy(address.sun_path, made.socket.size());
+        if (mkfifo(made.fifo.c_str(), 0600) != 0 || mkdir(made.directory.c_str(), 0700) != 0 ||
+            bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            std::perror("making the paths of other kinds");
+            std::abort();
+        }
+        close(sock);
+        return made;
+    }();
+    return kinds;
+}
+
+// A path that is not a plain file is refused, without waiting, with what it is; a missing
+// one with the system's reason. A reader that waits on the FIFO waits for ever, until the
+// fuzzer's alarm breaks into open(2), after which the reason would read the same: so the
+// refusal must also come within a second, which one that does not wait takes microseconds.
+void check_refused_kind(unsigned which) {
+    const OtherKinds& kinds = other_kinds();
+    struct Case {
+        const std::string& path;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {kinds.fifo, "not a plain file: it is a FIFO"},
+        {kinds.directory, "not a plain file: it is a directory"},
+        {kinds.socket, "not a plain file: it is a socket"},
+        {kinds.missing, "cannot open it (No such file or directory)"},
+    };
+    const Case& c = cases[which % 4];
+    std::string problem;
+    const auto start = std::chrono::steady_clock::now();
+    if (platform::sdl::read_psf_file(c.path, problem) || problem != c.problem) __builtin_trap();
+    if (std::chrono::steady_clock::now() - start > std::chrono::seconds(1)) __builtin_trap();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -177,6 +242,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     const bool as_file = data[0] & 1;
     const std::span<const std::uint8_t> bytes(data + 1, size - 1);
+    if (as_file && ((data[0] >> 1) & 7) == 6) check_refused_kind(data[0] >> 4);
     std::string problem;
     const std::size_t before = g_live;
     g_peak = g_live;
