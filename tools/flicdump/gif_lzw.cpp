@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 
 namespace flicdump {
 
@@ -37,6 +38,12 @@ class CodeWriter {
 };
 
 }  // namespace
+
+GifLzw::GifLzw()
+    : next_(static_cast<std::uint16_t*>(
+          std::calloc(std::size_t(kMaxCodes) << 8, sizeof(std::uint16_t)))) {
+    if (next_ == nullptr) throw std::bad_alloc();
+}
 
 void GifLzw::insert(int prefix, std::uint8_t index, int code) {
     const std::uint32_t at = std::uint32_t(prefix) << row_bits_ | index;

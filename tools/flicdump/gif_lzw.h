@@ -6,12 +6,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace flicdump {
 
 class GifLzw {
   public:
+    GifLzw();
+
     // Appends the image data: the minimum code size (2..8), the codes in sub-blocks and the
     // block terminator. Pixel i is `first[i]` or `second[i]` (the same index where there is no
     // choice); every index is below 1 << code_size. Where both go on, the first is taken, or
@@ -42,7 +46,12 @@ class GifLzw {
     std::vector<std::uint32_t> pace_;  // bytes written by each check, packing without a limit
     int row_bits_ = 8;
     std::vector<std::uint8_t> raw_;  // the codes as bytes, before they go into sub-blocks
-    std::vector<std::uint16_t> next_ = std::vector<std::uint16_t>(std::size_t(kMaxCodes) << 8);
+    struct Free {
+        void operator()(void* p) const { std::free(p); }
+    };
+    // 2 MiB of zeros, taken from the allocator already zero: a large block comes fresh from
+    // the system, so that only the pages of rows an image reaches are ever touched.
+    std::unique_ptr<std::uint16_t[], Free> next_;
     std::uint32_t used_[kMaxCodes];  // the entries filled since the last clear
     int used_count_ = 0;
 };
