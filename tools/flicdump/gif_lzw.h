@@ -14,8 +14,6 @@ namespace flicdump {
 
 class GifLzw {
   public:
-    GifLzw();
-
     // Appends the image data: the minimum code size (2..8), the codes in sub-blocks and the
     // block terminator. Pixel i is `first[i]` or `second[i]` (the same index where there is no
     // choice); every index is below 1 << code_size. Where both go on, the first is taken, or
@@ -40,6 +38,7 @@ class GifLzw {
               std::size_t count) const;
     void insert(int prefix, std::uint8_t index, int code);
     void clear_table();
+    void make_room(int code_size);
     static bool too_long(std::size_t limit, std::vector<std::uint8_t>& out);
 
     static constexpr std::size_t kPace = 1 << 13;  // pixels between checks of the pace
@@ -49,9 +48,11 @@ class GifLzw {
     struct Free {
         void operator()(void* p) const { std::free(p); }
     };
-    // 2 MiB of zeros, taken from the allocator already zero: a large block comes fresh from
-    // the system, so that only the pages of rows an image reaches are ever touched.
+    // Rows as wide as the largest code size yet (up to 2 MiB for 8 bits), taken from the
+    // allocator already zero: a large block comes fresh from the system, so that only the
+    // pages of rows an image reaches are ever touched, and few colours take a small table.
     std::unique_ptr<std::uint16_t[], Free> next_;
+    int table_bits_ = 0;
     std::uint32_t used_[kMaxCodes];  // the entries filled since the last clear
     int used_count_ = 0;
 };
