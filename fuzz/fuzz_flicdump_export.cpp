@@ -1,7 +1,7 @@
 // libFuzzer target: random FLICs from our writer, perhaps cut short or with a byte changed,
-// through flicdump's whole pass into the records, a GIF, PNGs and a lossless video; each
-// export read back (giflib, libpng, libavformat) and compared with the records. An export
-// that differs from them, or that claims frames it does not hold, traps.
+// through flicdump's whole pass into the records, a GIF, PNGs and, one input in four, a
+// lossless video; each export read back (giflib, libpng, libavformat) and compared with the
+// records. An export that differs from them, or that claims frames it does not hold, traps.
 
 #include <fcntl.h>
 #include <gif_lib.h>
@@ -135,9 +135,13 @@ void check_pngs(const flicdump::PngExport& png, const std::vector<Picture>& reco
     }
 }
 
+// Read as Matroska, which it is named: probing every demuxer libavformat has for the form
+// took near a third of the reading.
 void check_video(const std::string& path, const std::vector<Picture>& records) {
+    static const AVInputFormat* const matroska = av_find_input_format("matroska");
+    check(matroska != nullptr);
     AVFormatContext* format = nullptr;
-    check(avformat_open_input(&format, path.c_str(), nullptr, nullptr) == 0);
+    check(avformat_open_input(&format, path.c_str(), matroska, nullptr) == 0);
     check(avformat_find_stream_info(format, nullptr) >= 0);
     const AVCodec* codec = nullptr;
     const int stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
@@ -209,8 +213,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const fs::path& dir = scratch.path;
     Bytes in{data, size};
     flicwriter::Bytes file = flicwriter::write_file(make_file(in));
-    // Damage: cut the file short, or change one byte.
+    // Damage: cut the file short, or change one byte. Its upper bits choose the inputs that
+    // also go to a video: one in four, since opening the encoder and reading the video back
+    // took near a third of an input's time, and a quarter of the inputs still reach every
+    // line of the video's code many times over (the fuzzer keeps any input that reaches
+    // something new there, with its bits).
     const std::uint8_t damage = in.next();
+    const bool video = (damage >> 2) % 4 == 0;
     const std::size_t at = (std::size_t(in.next()) << 8 | in.next()) % file.size();
     if (damage % 4 == 1) file.resize(at);
     if (damage % 4 == 2) file[at] = in.next();
@@ -232,7 +241,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto png = std::make_unique<flicdump::PngExport>((dir / "png").string(), header.frames, input);
     const flicdump::PngExport& pngs = *png;
     pass.add("--png", std::move(png));
-    pass.add("--video", std::make_unique<flicdump::VideoExport>(video_path, header, input));
+    if (video) {
+        pass.add("--video", std::make_unique<flicdump::VideoExport>(video_path, header, input));
+    }
     // flicdump's messages, expected on damage, go nowhere; the fuzzer's own still show.
     std::fflush(stderr);
     const int saved = ::dup(2);
@@ -255,6 +266,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     check_gif(gif_path, records, header.width, header.height);
     check_pngs(pngs, records);
-    check_video(video_path, records);
+    if (video) check_video(video_path, records);
     return 0;
 }
