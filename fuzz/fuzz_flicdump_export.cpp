@@ -86,31 +86,58 @@ std::vector<Picture> pictures_of(const std::vector<std::uint8_t>& records, std::
 
 // Each image of the GIF drawn over the one before, as a viewer draws it. Every picture shown
 // must be a record, in play order, starting with frame 1 (timed as browsers play it, the
-// last pictures of the file may come too fast to be shown).
+// last pictures of the file may come too fast to be shown). Read record by record, each
+// image let go once drawn: giflib keeps a descriptor of every image it has read and grows
+// that array by one for each, so that a file of tens of thousands of images (a damaged
+// header's frame count, played round its ring) took half a minute to read whole.
 void check_gif(const std::string& path, const std::vector<Picture>& records, int width,
                int height) {
     int error = 0;
     GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
-    check(gif != nullptr && DGifSlurp(gif) == GIF_OK);
-    check(gif->SWidth == width && gif->SHeight == height && gif->ImageCount >= 1);
+    check(gif != nullptr);
+    check(gif->SWidth == width && gif->SHeight == height);
     Picture canvas(std::size_t(3) * width * height, 0);
+    std::vector<GifPixelType> raster;
+    GraphicsControlBlock control{};
+    control.TransparentColor = NO_TRANSPARENT_COLOR;
     std::size_t record = 0;
-    for (int i = 0; i < gif->ImageCount; ++i) {
-        const SavedImage& image = gif->SavedImages[i];
-        GraphicsControlBlock control{};
-        control.TransparentColor = NO_TRANSPARENT_COLOR;
-        DGifSavedExtensionToGCB(gif, i, &control);
-        const ColorMapObject* map =
-            image.ImageDesc.ColorMap != nullptr ? image.ImageDesc.ColorMap : gif->SColorMap;
+    int images = 0;
+    for (GifRecordType type = UNDEFINED_RECORD_TYPE; type != TERMINATE_RECORD_TYPE;) {
+        check(DGifGetRecordType(gif, &type) == GIF_OK);
+        if (type == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* block = nullptr;
+            check(DGifGetExtension(gif, &code, &block) == GIF_OK);
+            if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr) {
+                check(DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK);
+            }
+            while (block != nullptr) check(DGifGetExtensionNext(gif, &block) == GIF_OK);
+            continue;
+        }
+        if (type != IMAGE_DESC_RECORD_TYPE) continue;
+        check(DGifGetImageDesc(gif) == GIF_OK);
+        const GifImageDesc& d = gif->Image;
+        const ColorMapObject* map = d.ColorMap != nullptr ? d.ColorMap : gif->SColorMap;
         check(map != nullptr);
-        const GifImageDesc& d = image.ImageDesc;
         check(d.Left + d.Width <= width && d.Top + d.Height <= height);
+        raster.resize(std::size_t(d.Width) * d.Height);
+        if (!raster.empty()) check(DGifGetLine(gif, raster.data(), int(raster.size())) == GIF_OK);
         for (int y = 0; y < d.Height; ++y) {
+            // Rows in the order an interlaced image sends them: every 8th from 0, every 8th
+            // from 4, every 4th from 2, every 2nd from 1.
+            int row = y;
+            if (d.Interlace) {
+                const int h = d.Height, a = (h + 7) / 8, b = (h + 3) / 8, c = (h + 1) / 4;
+                row = y < a           ? 8 * y
+                      : y < a + b     ? 8 * (y - a) + 4
+                      : y < a + b + c ? 4 * (y - a - b) + 2
+                                      : 2 * (y - a - b - c) + 1;
+            }
             for (int x = 0; x < d.Width; ++x) {
-                const int index = image.RasterBits[std::size_t(y) * d.Width + x];
+                const int index = raster[std::size_t(y) * d.Width + x];
                 if (index == control.TransparentColor) continue;
                 check(index < map->ColorCount);
-                std::uint8_t* c = &canvas[3 * (std::size_t(d.Top + y) * width + d.Left + x)];
+                std::uint8_t* c = &canvas[3 * (std::size_t(d.Top + row) * width + d.Left + x)];
                 c[0] = map->Colors[index].Red;
                 c[1] = map->Colors[index].Green;
                 c[2] = map->Colors[index].Blue;
@@ -118,8 +145,14 @@ void check_gif(const std::string& path, const std::vector<Picture>& records, int
         }
         while (record < records.size() && records[record] != canvas) ++record;
         check(record < records.size());
-        check(i > 0 || record == 0);
+        check(images > 0 || record == 0);
+        ++images;
+        control = GraphicsControlBlock{};
+        control.TransparentColor = NO_TRANSPARENT_COLOR;
+        GifFreeSavedImages(gif);
+        gif->ImageCount = 0;
     }
+    check(images >= 1);
     DGifCloseFile(gif, &error);
 }
 
