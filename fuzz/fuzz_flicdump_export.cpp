@@ -88,8 +88,9 @@ std::vector<Picture> pictures_of(const std::vector<std::uint8_t>& records, std::
 // must be a record, in play order, starting with frame 1 (timed as browsers play it, the
 // last pictures of the file may come too fast to be shown). Read record by record, each
 // image let go once drawn: giflib keeps a descriptor of every image it has read and grows
-// that array by one for each, so that a file of tens of thousands of images (a damaged
-// header's frame count, played round its ring) took half a minute to read whole.
+// that array by one for each, so that a file of tens of thousands of images took half a
+// minute to read whole (a damaged speed of 39 days a frame, each delay held by images of
+// 655 s, the most one can hold).
 void check_gif(const std::string& path, const std::vector<Picture>& records, int width,
                int height) {
     int error = 0;
