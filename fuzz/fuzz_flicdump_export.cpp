@@ -1,7 +1,8 @@
 // libFuzzer target: random FLICs from our writer, perhaps cut short or with a byte changed,
-// through flicdump's whole pass into the records, a GIF, PNGs and, one input in four, a
-// lossless video; each export read back (giflib, libpng, libavformat) and compared with the
-// records. An export that differs from them, or that claims frames it does not hold, traps.
+// through flicdump's whole pass into the records, a GIF (as browsers play it or every frame),
+// PNGs and, one input in four, a lossless video; each export read back (giflib, libpng,
+// libavformat) and compared with the records. An export that differs from them, or that claims
+// frames it does not hold, traps.
 
 #include <fcntl.h>
 #include <gif_lib.h>
@@ -249,11 +250,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     flicwriter::Bytes file = flicwriter::write_file(make_file(in));
     // Damage: cut the file short, or change one byte. Its upper bits choose the inputs that
     // also go to a video: one in four, since opening the encoder and reading the video back
-    // took near a third of an input's time, and a quarter of the inputs still reach every
-    // line of the video's code many times over (the fuzzer keeps any input that reaches
-    // something new there, with its bits).
+    // took near a third of an input's time, and a quarter of the inputs still run every
+    // line a Matroska export of a sound or damaged file runs, many times over (the fuzzer
+    // keeps any input that reaches something new there, with its bits).
     const std::uint8_t damage = in.next();
     const bool video = (damage >> 2) % 4 == 0;
+    // The next bit: the GIF timed as browsers play it, or every frame a GIF frame of its own.
+    flicdump::GifOptions gif_options;
+    gif_options.every_frame = (damage >> 4) & 1;
     const std::size_t at = (std::size_t(in.next()) << 8 | in.next()) % file.size();
     if (damage % 4 == 1) file.resize(at);
     if (damage % 4 == 2) file[at] = in.next();
@@ -271,7 +275,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const flicdump::FileId input = pass.input();
     pass.add("OUT",
              std::make_unique<flicdump::RecordsOutput>(records_path, flicdump::Selection{}, input));
-    pass.add("--gif", std::make_unique<flicdump::GifExport>(gif_path, header, input));
+    pass.add("--gif", std::make_unique<flicdump::GifExport>(gif_path, header, input, gif_options));
     auto png = std::make_unique<flicdump::PngExport>((dir / "png").string(), header.frames, input);
     const flicdump::PngExport& pngs = *png;
     pass.add("--png", std::move(png));
