@@ -1,7 +1,8 @@
 // libFuzzer target: random FLICs from our writer, perhaps cut short or with a byte changed,
-// through flicdump's whole pass into the records, a GIF, PNGs and a lossless video; each
-// export read back (giflib, libpng, libavformat) and compared with the records. An export
-// that differs from them, or that claims frames it does not hold, traps.
+// through flicdump's whole pass into the records, a GIF (as browsers play it or every frame),
+// PNGs and, one input in four, a lossless video; each export read back (giflib, libpng,
+// libavformat) and compared with the records. An export that differs from them, or that claims
+// frames it does not hold, traps.
 
 #include <fcntl.h>
 #include <gif_lib.h>
@@ -86,31 +87,59 @@ std::vector<Picture> pictures_of(const std::vector<std::uint8_t>& records, std::
 
 // Each image of the GIF drawn over the one before, as a viewer draws it. Every picture shown
 // must be a record, in play order, starting with frame 1 (timed as browsers play it, the
-// last pictures of the file may come too fast to be shown).
+// last pictures of the file may come too fast to be shown). Read record by record, each
+// image let go once drawn: giflib keeps a descriptor of every image it has read and grows
+// that array by one for each, so that a file of tens of thousands of images took half a
+// minute to read whole (a damaged speed of 39 days a frame, each delay held by images of
+// 655 s, the most one can hold).
 void check_gif(const std::string& path, const std::vector<Picture>& records, int width,
                int height) {
     int error = 0;
     GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
-    check(gif != nullptr && DGifSlurp(gif) == GIF_OK);
-    check(gif->SWidth == width && gif->SHeight == height && gif->ImageCount >= 1);
+    check(gif != nullptr);
+    check(gif->SWidth == width && gif->SHeight == height);
     Picture canvas(std::size_t(3) * width * height, 0);
+    std::vector<GifPixelType> raster;
+    GraphicsControlBlock control{};
+    control.TransparentColor = NO_TRANSPARENT_COLOR;
     std::size_t record = 0;
-    for (int i = 0; i < gif->ImageCount; ++i) {
-        const SavedImage& image = gif->SavedImages[i];
-        GraphicsControlBlock control{};
-        control.TransparentColor = NO_TRANSPARENT_COLOR;
-        DGifSavedExtensionToGCB(gif, i, &control);
-        const ColorMapObject* map =
-            image.ImageDesc.ColorMap != nullptr ? image.ImageDesc.ColorMap : gif->SColorMap;
+    int images = 0;
+    for (GifRecordType type = UNDEFINED_RECORD_TYPE; type != TERMINATE_RECORD_TYPE;) {
+        check(DGifGetRecordType(gif, &type) == GIF_OK);
+        if (type == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* block = nullptr;
+            check(DGifGetExtension(gif, &code, &block) == GIF_OK);
+            if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr) {
+                check(DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK);
+            }
+            while (block != nullptr) check(DGifGetExtensionNext(gif, &block) == GIF_OK);
+            continue;
+        }
+        if (type != IMAGE_DESC_RECORD_TYPE) continue;
+        check(DGifGetImageDesc(gif) == GIF_OK);
+        const GifImageDesc& d = gif->Image;
+        const ColorMapObject* map = d.ColorMap != nullptr ? d.ColorMap : gif->SColorMap;
         check(map != nullptr);
-        const GifImageDesc& d = image.ImageDesc;
         check(d.Left + d.Width <= width && d.Top + d.Height <= height);
+        raster.resize(std::size_t(d.Width) * d.Height);
+        if (!raster.empty()) check(DGifGetLine(gif, raster.data(), int(raster.size())) == GIF_OK);
         for (int y = 0; y < d.Height; ++y) {
+            // Rows in the order an interlaced image sends them: every 8th from 0, every 8th
+            // from 4, every 4th from 2, every 2nd from 1.
+            int row = y;
+            if (d.Interlace) {
+                const int h = d.Height, a = (h + 7) / 8, b = (h + 3) / 8, c = (h + 1) / 4;
+                row = y < a           ? 8 * y
+                      : y < a + b     ? 8 * (y - a) + 4
+                      : y < a + b + c ? 4 * (y - a - b) + 2
+                                      : 2 * (y - a - b - c) + 1;
+            }
             for (int x = 0; x < d.Width; ++x) {
-                const int index = image.RasterBits[std::size_t(y) * d.Width + x];
+                const int index = raster[std::size_t(y) * d.Width + x];
                 if (index == control.TransparentColor) continue;
                 check(index < map->ColorCount);
-                std::uint8_t* c = &canvas[3 * (std::size_t(d.Top + y) * width + d.Left + x)];
+                std::uint8_t* c = &canvas[3 * (std::size_t(d.Top + row) * width + d.Left + x)];
                 c[0] = map->Colors[index].Red;
                 c[1] = map->Colors[index].Green;
                 c[2] = map->Colors[index].Blue;
@@ -118,8 +147,14 @@ void check_gif(const std::string& path, const std::vector<Picture>& records, int
         }
         while (record < records.size() && records[record] != canvas) ++record;
         check(record < records.size());
-        check(i > 0 || record == 0);
+        check(images > 0 || record == 0);
+        ++images;
+        control = GraphicsControlBlock{};
+        control.TransparentColor = NO_TRANSPARENT_COLOR;
+        GifFreeSavedImages(gif);
+        gif->ImageCount = 0;
     }
+    check(images >= 1);
     DGifCloseFile(gif, &error);
 }
 
@@ -135,9 +170,13 @@ void check_pngs(const flicdump::PngExport& png, const std::vector<Picture>& reco
     }
 }
 
+// Read as Matroska, which it is named: probing every demuxer libavformat has for the form
+// took near a third of the reading.
 void check_video(const std::string& path, const std::vector<Picture>& records) {
+    static const AVInputFormat* const matroska = av_find_input_format("matroska");
+    check(matroska != nullptr);
     AVFormatContext* format = nullptr;
-    check(avformat_open_input(&format, path.c_str(), nullptr, nullptr) == 0);
+    check(avformat_open_input(&format, path.c_str(), matroska, nullptr) == 0);
     check(avformat_find_stream_info(format, nullptr) >= 0);
     const AVCodec* codec = nullptr;
     const int stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
@@ -209,8 +248,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const fs::path& dir = scratch.path;
     Bytes in{data, size};
     flicwriter::Bytes file = flicwriter::write_file(make_file(in));
-    // Damage: cut the file short, or change one byte.
+    // Damage: cut the file short, or change one byte. Its upper bits choose the inputs that
+    // also go to a video: one in four, since opening the encoder and reading the video back
+    // took near a third of an input's time, and a quarter of the inputs still run every
+    // line a Matroska export of a sound or damaged file runs, many times over (the fuzzer
+    // keeps any input that reaches something new there, with its bits).
     const std::uint8_t damage = in.next();
+    const bool video = (damage >> 2) % 4 == 0;
+    // The next bit: the GIF timed as browsers play it, or every frame a GIF frame of its own.
+    flicdump::GifOptions gif_options;
+    gif_options.every_frame = (damage >> 4) & 1;
     const std::size_t at = (std::size_t(in.next()) << 8 | in.next()) % file.size();
     if (damage % 4 == 1) file.resize(at);
     if (damage % 4 == 2) file[at] = in.next();
@@ -228,11 +275,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const flicdump::FileId input = pass.input();
     pass.add("OUT",
              std::make_unique<flicdump::RecordsOutput>(records_path, flicdump::Selection{}, input));
-    pass.add("--gif", std::make_unique<flicdump::GifExport>(gif_path, header, input));
+    pass.add("--gif", std::make_unique<flicdump::GifExport>(gif_path, header, input, gif_options));
     auto png = std::make_unique<flicdump::PngExport>((dir / "png").string(), header.frames, input);
     const flicdump::PngExport& pngs = *png;
     pass.add("--png", std::move(png));
-    pass.add("--video", std::make_unique<flicdump::VideoExport>(video_path, header, input));
+    if (video) {
+        pass.add("--video", std::make_unique<flicdump::VideoExport>(video_path, header, input));
+    }
     // flicdump's messages, expected on damage, go nowhere; the fuzzer's own still show.
     std::fflush(stderr);
     const int saved = ::dup(2);
@@ -255,6 +304,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     check_gif(gif_path, records, header.width, header.height);
     check_pngs(pngs, records);
-    check_video(video_path, records);
+    if (video) check_video(video_path, records);
     return 0;
 }

@@ -130,12 +130,13 @@ TEST(GifFrameTimes, SlowPicturesAreAllKept) {
 #ifdef TESTS_HAVE_GIFLIB
 
 // The LZW data read back by giflib, over every code width and past a full table of strings,
-// cleared or kept: each pixel is one of the two indices it was given.
+// cleared or kept, by one packer whose table grows with the code size and then packs a smaller
+// one in its wider rows: each pixel is one of the two indices it was given.
 TEST(GifLzw, GiflibReadsEveryPixelAsOneOfItsIndices) {
     const TempDir dir;
     flicdump::GifLzw lzw;
     constexpr int kWidth = 300, kHeight = 200;
-    for (int code_size : {2, 3, 5, 8}) {
+    for (int code_size : {2, 3, 5, 8, 4}) {
         for (const char* content : {"noise", "runs", "repeats"}) {
             for (bool choices : {false, true}) {
                 for (int way = 0; way < 4; ++way) {

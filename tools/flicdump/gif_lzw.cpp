@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 
 namespace flicdump {
 
@@ -37,6 +38,16 @@ class CodeWriter {
 };
 
 }  // namespace
+
+// A table for a larger code size starts empty; a smaller one fits in the rows there are.
+void GifLzw::make_room(int code_size) {
+    if (code_size <= table_bits_) return;
+    next_.reset(static_cast<std::uint16_t*>(
+        std::calloc(std::size_t(kMaxCodes) << code_size, sizeof(std::uint16_t))));
+    if (next_ == nullptr) throw std::bad_alloc();
+    table_bits_ = code_size;
+    used_count_ = 0;
+}
 
 void GifLzw::insert(int prefix, std::uint8_t index, int code) {
     const std::uint32_t at = std::uint32_t(prefix) << row_bits_ | index;
@@ -78,6 +89,7 @@ bool GifLzw::encode(int code_size, const std::uint8_t* first, const std::uint8_t
     const int end = clear + 1;
     int width = code_size + 1;
     int next = clear + 2;
+    make_room(code_size);
     clear_table();
     row_bits_ = code_size;
     codes.put(clear, width);

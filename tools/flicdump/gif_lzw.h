@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace flicdump {
@@ -36,13 +38,21 @@ class GifLzw {
               std::size_t count) const;
     void insert(int prefix, std::uint8_t index, int code);
     void clear_table();
+    void make_room(int code_size);
     static bool too_long(std::size_t limit, std::vector<std::uint8_t>& out);
 
     static constexpr std::size_t kPace = 1 << 13;  // pixels between checks of the pace
     std::vector<std::uint32_t> pace_;  // bytes written by each check, packing without a limit
     int row_bits_ = 8;
     std::vector<std::uint8_t> raw_;  // the codes as bytes, before they go into sub-blocks
-    std::vector<std::uint16_t> next_ = std::vector<std::uint16_t>(std::size_t(kMaxCodes) << 8);
+    struct Free {
+        void operator()(void* p) const { std::free(p); }
+    };
+    // Rows as wide as the largest code size yet (up to 2 MiB for 8 bits), taken from the
+    // allocator already zero: a large block comes fresh from the system, so that only the
+    // pages of rows an image reaches are ever touched, and few colours take a small table.
+    std::unique_ptr<std::uint16_t[], Free> next_;
+    int table_bits_ = 0;
     std::uint32_t used_[kMaxCodes];  // the entries filled since the last clear
     int used_count_ = 0;
 };

@@ -35,9 +35,7 @@ void Pass::report(const std::string& message) {
     std::fprintf(stderr, "flicdump: %s\n", message.c_str());
 }
 
-bool Pass::shares_a_place() {
-    std::vector<std::vector<Place>> places;
-    for (const Entry& entry : outputs_) places.push_back(entry.output->places());
+bool Pass::shares_a_place(const std::vector<std::vector<Place>>& places) {
     for (std::size_t a = 0; a < places.size(); ++a) {
         for (std::size_t b = a + 1; b < places.size(); ++b) {
             for (const Place& one : places[a]) {
@@ -104,10 +102,14 @@ void Pass::decode() {
     }
 }
 
+// Where every output writes, looked up once before anything is written.
 int Pass::run() {
-    if (shares_a_place()) return 2;
-    for (Entry& entry : outputs_) {
-        for (const Place& place : entry.output->places()) {
+    std::vector<std::vector<Place>> places;
+    for (const Entry& entry : outputs_) places.push_back(entry.output->places());
+    if (shares_a_place(places)) return 2;
+    for (std::size_t i = 0; i < outputs_.size(); ++i) {
+        Entry& entry = outputs_[i];
+        for (const Place& place : places[i]) {
             if (!is_file(place, input_)) continue;
             report(place.name + ": is the file being read");
             entry.live = false;

@@ -50,7 +50,7 @@ class Pass {
         bool failed = false;
     };
     void report(const std::string& message);
-    bool shares_a_place();
+    bool shares_a_place(const std::vector<std::vector<Place>>& places);
     void decode();
 
     std::string path_;
