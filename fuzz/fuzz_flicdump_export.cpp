@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -231,10 +232,15 @@ std::vector<std::uint8_t> read_all(const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // One directory for the whole run, in memory where there is a place for it.
+    // One directory for the whole run: under $TMPDIR where it is set (fuzz/run.sh gives each
+    // run its own and removes it, since fork mode ends its jobs without letting them clean
+    // up), else in memory where there is a place for it.
     struct Scratch {
         Scratch() {
-            const fs::path base = fs::exists("/dev/shm") ? "/dev/shm" : fs::temp_directory_path();
+            const char* tmp = std::getenv("TMPDIR");
+            const fs::path base = tmp && *tmp              ? fs::path(tmp)
+                                  : fs::exists("/dev/shm") ? "/dev/shm"
+                                                           : fs::temp_directory_path();
             path = base / ("fuzz_flicdump_export." + std::to_string(::getpid()));
             fs::create_directories(path);
         }
