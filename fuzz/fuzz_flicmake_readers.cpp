@@ -200,10 +200,14 @@ void check_round_trip(const std::vector<ReadFrame>& frames, bool whole_ms) {
     }
     const auto file = flicwriter::encode_movie(*shots, options.type, problem);
     if (!file) {
-        // Long GIF delays take empty frames, and a header counts 65535 frames at most.
-        check(problem.find("more than a FLIC header counts") != std::string::npos);
+        // Long GIF and FLC delays take empty frames, and a header counts 65535 frames at most;
+        // a FLIC's frames of no pixels are no FLIC's.
+        check(problem.find("more than a FLIC header counts") != std::string::npos ||
+              (pixels == 0 && problem.find("a FLIC is 1x1 to 65535x65535") != std::string::npos));
         return;
     }
+    // Read back, each empty frame a whole picture: not when they are many.
+    if (file->frames.size() * (pixels / frames.size()) > (std::uint64_t{1} << 24)) return;
     const flicwriter::Bytes bytes = flicwriter::write_file(*file);
     std::vector<ReadFrame> back;
     check(flicmake::read_flic(bytes, "made.flc", back, problem));
@@ -315,7 +319,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const ReadFrame& f = frames[i];
         check(same(f, from_file[i]));
-        check(f.width >= 1 && f.height >= 1);
+        // A FLIC's frames are the decoder's, of no pixels for a header of no width or height:
+        // flicmake refuses them when it makes the file.
+        check(flic || (f.width >= 1 && f.height >= 1));
         const std::size_t area = std::size_t(f.width) * f.height;
         check(area <= flic::kMaxPixels);
         check(f.pixels.size() == (f.indexed ? area : 3 * area));
