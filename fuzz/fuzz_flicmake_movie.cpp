@@ -197,6 +197,12 @@ void check_fit(Bytes& in) {
         f.indexed = !mixed || (in.next() & 1);
         const std::size_t area = std::size_t(width) * height;
         std::vector<std::uint8_t> values(area, in.next());
+        // Now and then every value, so that colour frames of palettes a little apart have more
+        // colours than a palette holds.
+        if (in.next() % 8 == 0) {
+            const std::uint8_t step = in.next() | 1;
+            for (std::size_t i = 0; i < area; ++i) values[i] = static_cast<std::uint8_t>(i * step);
+        }
         for (int r = in.next() % 4; r > 0; --r) {
             const int x0 = in.next16() % width, y0 = in.next16() % height;
             const int w = 1 + in.next16() % (width - x0), h = 1 + in.next16() % (height - y0);
