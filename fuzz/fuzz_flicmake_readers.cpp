@@ -1,8 +1,9 @@
-// libFuzzer target: flicmake's PNG and GIF readers on hostile bytes. What they accept is
+// libFuzzer target: flicmake's PNG, GIF and FLIC readers on hostile bytes. What they accept is
 // checked, and a wrong answer traps: every frame of the stated size with a whole picture, an
 // indexed PNG's palette as its PLTE chunk gives it and black past it, every GIF frame as a
 // viewer composes it (each image's own or the global table, its transparent colour, what the
-// frame before left after its disposal, black where no image has drawn), the same answer from
+// frame before left after its disposal, black where no image has drawn), every FLIC frame as
+// zoetix's decoder plays it with the 8 bits of its COLOR_256 colours, the same answer from
 // memory and from a file, and the frames made into an FLC by flicmake's own path and read back
 // through zoetix's decoder showing the same colours for the same times.
 
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "flic/chunks.h"
 #include "flic/decoder.h"
 #include "flic_input.h"
 #include "flicwriter/file.h"
@@ -182,7 +184,7 @@ void check_gif(const std::uint8_t* data, std::size_t size, const std::vector<Rea
 }
 
 // The frames made into an FLC as flicmake makes it, and read back through zoetix's decoder.
-void check_round_trip(const std::vector<ReadFrame>& frames) {
+void check_round_trip(const std::vector<ReadFrame>& frames, bool whole_ms) {
     std::uint64_t pixels = 0;
     for (const ReadFrame& f : frames) pixels += std::uint64_t(f.width) * f.height;
     if (pixels > (std::uint64_t{1} << 22)) return;  // time better spent on other inputs
@@ -198,10 +200,14 @@ void check_round_trip(const std::vector<ReadFrame>& frames) {
     }
     const auto file = flicwriter::encode_movie(*shots, options.type, problem);
     if (!file) {
-        // Long GIF delays take empty frames, and a header counts 65535 frames at most.
-        check(problem.find("more than a FLIC header counts") != std::string::npos);
+        // Long GIF and FLC delays take empty frames, and a header counts 65535 frames at most;
+        // a FLIC's frames of no pixels are no FLIC's.
+        check(problem.find("more than a FLIC header counts") != std::string::npos ||
+              (pixels == 0 && problem.find("a FLIC is 1x1 to 65535x65535") != std::string::npos));
         return;
     }
+    // Read back, each empty frame a whole picture: not when they are many.
+    if (file->frames.size() * (pixels / frames.size()) > (std::uint64_t{1} << 24)) return;
     const flicwriter::Bytes bytes = flicwriter::write_file(*file);
     std::vector<ReadFrame> back;
     check(flicmake::read_flic(bytes, "made.flc", back, problem));
@@ -210,9 +216,68 @@ void check_round_trip(const std::vector<ReadFrame>& frames) {
     const bool timed = frames.front().time.has_value();
     for (std::size_t i = 0; i < want.size(); ++i) {
         check(same_colours(*want[i].frame, *got[i].frame));
-        // GIF times are whole hundredths, which whole milliseconds hold.
-        if (timed) check(want[i].time == got[i].time);
+        // GIF times are whole hundredths and an FLC's whole milliseconds, which an FLC holds;
+        // an FLI's jiffies are rounded to them.
+        if (timed && whole_ms) check(want[i].time == got[i].time);
     }
+}
+
+// A FLIC: the frames flicmake reads are those zoetix's decoder plays, frame 1 to the last, each
+// for its delay in the file's unit, and each palette component the decoder's 6 bits (those of
+// COLOR_64, or the top 6 of COLOR_256) with its low bits the 8-bit colour's only where a
+// COLOR_256 chunk gave one, else the 6 bits widened. A refusal names the frame the decoder
+// stopped at, or the file.
+void check_flic(const std::uint8_t* data, std::size_t size, const std::vector<ReadFrame>& frames,
+                bool ok, const std::string& problem, const std::string& name) {
+    const std::vector<std::uint8_t> bytes(data, data + size);
+    flic::MemorySource source(bytes);
+    flic::Decoder decoder;
+    if (const flic::Error e = decoder.open(source); e != flic::Error::ok) {
+        check(!ok && problem == name + ": " + flic::error_text(e));
+        return;
+    }
+    const flic::Header& header = decoder.header();
+    const std::uint64_t unit = header.is_flc() ? flicmake::kTicksPerMs : flicmake::kTicksPerJiffy;
+    const std::size_t area = std::size_t(decoder.width()) * decoder.height();
+    // No COLOR_256 chunk without its type's two bytes somewhere in the file.
+    static const std::uint8_t kColor256Type[2] = {flic::kColor256 & 0xFF, flic::kColor256 >> 8};
+    const bool may_have_256 =
+        std::search(data, data + size, kColor256Type, kColor256Type + 2) != data + size;
+    for (int n = 1; n <= header.frames; ++n) {
+        if (const flic::Error e = decoder.next_frame(); e != flic::Error::ok) {
+            check(!ok &&
+                  problem == name + ", frame " + std::to_string(n) + ": " + flic::error_text(e));
+            return;
+        }
+        check(ok && frames.size() >= std::size_t(n));
+        const ReadFrame& f = frames[n - 1];
+        check(f.name == name + ", frame " + std::to_string(n));
+        check(f.indexed && f.width == decoder.width() && f.height == decoder.height());
+        check(f.pixels.size() == area &&
+              std::equal(f.pixels.begin(), f.pixels.end(), decoder.pixels()));
+        check(f.time == std::uint64_t{decoder.delay()} * unit);
+        const flic::Palette& shown = decoder.palette();
+        for (std::size_t c = 0; c < shown.size(); ++c) {
+            check(f.palette[c] >> 2 == shown[c]);
+            check(may_have_256 || f.palette[c] == flicwriter::widened(shown[c]));
+        }
+    }
+    if (header.frames == 0) {
+        check(!ok && problem == name + ": the file holds no frame");
+        return;
+    }
+    check(ok && frames.size() == header.frames);
+}
+
+// A FLIC's frames as flicmake holds them all, or nothing when they would be more than this
+// target spends on an input: a header may count 65535 frames of 65535x65535.
+bool flic_small_enough(const std::uint8_t* data, std::size_t size) {
+    std::vector<std::uint8_t> bytes(data, data + size);
+    flic::MemorySource source(bytes);
+    flic::Decoder decoder;
+    if (decoder.open(source) != flic::Error::ok) return true;
+    return std::uint64_t(decoder.header().frames) * decoder.width() * decoder.height() <=
+           (std::uint64_t{1} << 24);
 }
 
 }  // namespace
@@ -222,7 +287,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool png = size >= 8 && std::memcmp(data, kPng, 8) == 0;
     const bool gif =
         size >= 6 && (std::memcmp(data, "GIF87a", 6) == 0 || std::memcmp(data, "GIF89a", 6) == 0);
-    if (!png && !gif) return 0;
+    const bool flic = size >= 6 && (data[5] == 0xAF && (data[4] == 0x11 || data[4] == 0x12));
+    if (!png && !gif && !flic) return 0;
+    if (flic && !flic_small_enough(data, size)) return 0;
     const std::string& path = scratch_path();
     write_scratch(data, size);
     std::vector<ReadFrame> frames, from_file;
@@ -234,9 +301,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         file_ok = flicmake::read_png(path, file_frame, file_problem);
         if (ok) frames.push_back(std::move(frame));
         if (file_ok) from_file.push_back(std::move(file_frame));
-    } else {
+    } else if (gif) {
         ok = flicmake::read_gif(data, size, path, frames, problem);
         file_ok = flicmake::read_gif(path, from_file, file_problem);
+    } else {
+        ok = flicmake::read_flic(std::vector<std::uint8_t>(data, data + size), path, frames,
+                                 problem);
+        file_ok = flicmake::read_flic(path, from_file, file_problem);
+        check_flic(data, size, frames, ok, problem, path);
     }
     check(ok == file_ok);
     if (!ok) {
@@ -247,16 +319,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const ReadFrame& f = frames[i];
         check(same(f, from_file[i]));
-        check(f.width >= 1 && f.height >= 1);
+        // A FLIC's frames are the decoder's, of no pixels for a header of no width or height:
+        // flicmake refuses them when it makes the file.
+        check(flic || (f.width >= 1 && f.height >= 1));
         const std::size_t area = std::size_t(f.width) * f.height;
         check(area <= flic::kMaxPixels);
         check(f.pixels.size() == (f.indexed ? area : 3 * area));
     }
     if (png) {
         check_png(data, size, frames.front());
-    } else {
+    } else if (gif) {
         check_gif(data, size, frames);
     }
-    check_round_trip(frames);
+    // An FLI's jiffies are rounded to an FLC's milliseconds; an FLC's are kept.
+    const bool whole_ms = !flic || data[4] == 0x12;
+    check_round_trip(frames, whole_ms);
     return 0;
 }

@@ -247,6 +247,10 @@ TEST(Flicmake, BadInputIsRefusedWithItsReasonAndNothingWritten) {
               0);
     const auto fli = flictest::read_file(dir.path("in.fli"));
     dir.file("cut.fli", std::string(fli.begin(), fli.begin() + 200));
+    // Of no height: the decoder plays it, frames of no pixels, which no FLIC can hold.
+    std::string no_height(fli.begin(), fli.end());
+    no_height[10] = no_height[11] = 0;
+    dir.file("no_height.fli", no_height);
     fs::create_hard_link(dir.path("in.fli"), dir.path("link.fli"));
     dir.file("old.flc", "what was there");
 
@@ -265,6 +269,8 @@ TEST(Flicmake, BadInputIsRefusedWithItsReasonAndNothingWritten) {
         {"a GIF screen larger than zoetix plays", "DIR/out.flc DIR/huge.gif",
          "huge.gif: the GIF's screen is 65535x65535, larger than zoetix plays"},
         {"a damaged FLIC", "DIR/out.flc DIR/cut.fli", "cut.fli, frame 1: "},
+        {"a FLIC of no height", "DIR/out.flc DIR/no_height.fli",
+         "frame 1 is 320x0: a FLIC is 1x1 to 65535x65535"},
         {"OUT is an input", "DIR/in.fli DIR/in.fli", "in.fli is one of the inputs"},
         {"OUT is an input by another name", "DIR/link.fli DIR/in.fli", "is one of the inputs"},
         {"a GIF among PNGs", "DIR/out.flc DIR/a.png DIR/in.gif", "a GIF is read alone"},

@@ -109,5 +109,65 @@ TEST(Shots, AnFliColourSixBitsCannotHoldIsNamedAtItsFirstPixelAndFittedOnce) {
     }
 }
 
+// With --fit, the border around an indexed frame smaller than 320x200 is black: the first
+// palette entry that is black, else the entry nearest black (the palette is kept as read), with
+// a note.
+TEST(Shots, FitBordersAnIndexedFrameInBlack) {
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> entries;  // R, G, B from entry 0 on; the rest as given by fill
+        bool fill_grey;  // entries past those given: grey (6-bit exact), none black
+        std::uint8_t border;
+        std::vector<std::string> notes;
+    };
+    const std::string centred = "frames of 2x2 centred to 320x200 (--fit)";
+    const std::vector<Case> cases = {
+        {"entry 0 black", {0, 0, 0, 255, 255, 255}, false, 0, {centred}},
+        {"entry 0 white, a later one black",
+         {255, 255, 255, 255, 0, 0, 0, 0, 0},
+         true,
+         2,
+         {centred}},
+        {"none black: the darkest",
+         {255, 255, 255, 255, 0, 0, 4, 8, 4},
+         true,
+         2,
+         {centred,
+          "the border of 1 frame in its palette's colour nearest black, none being black "
+          "(--fit)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReadFrame f;
+        f.name = "f";
+        f.width = 2;
+        f.height = 2;
+        f.indexed = true;
+        f.pixels = {0, 1, 1, 0};
+        for (std::size_t i = 0; i < 256 * 3; ++i) {
+            f.palette[i] = i < c.entries.size() ? c.entries[i] : c.fill_grey ? 130 : 0;
+        }
+        MakeOptions options;
+        options.type = flicwriter::kFli;
+        options.fit = true;
+        std::vector<ReadFrame> frames = {f};
+        std::vector<std::string> notes;
+        std::string problem;
+        const auto shots = flicmake::make_shots(frames, options, notes, problem);
+        ASSERT_TRUE(shots.has_value()) << problem;
+        const auto& pixels = (*shots)[0].image.pixels;
+        ASSERT_EQ(pixels.size(), 320u * 200u);
+        EXPECT_EQ(pixels[0], c.border);
+        EXPECT_EQ(pixels[320 * 200 - 1], c.border);
+        EXPECT_EQ(pixels[99 * 320 + 159], 0);  // the frame itself, centred
+        EXPECT_EQ(pixels[99 * 320 + 160], 1);
+        EXPECT_EQ(pixels[100 * 320 + 159], 1);
+        EXPECT_EQ(pixels[100 * 320 + 160], 0);
+        EXPECT_EQ(std::count(pixels.begin(), pixels.end(), c.border),
+                  320 * 200 - 4 + (c.border == 0 ? 2 : 0));
+        EXPECT_EQ(notes, c.notes);
+    }
+}
+
 }  // namespace
 }  // namespace flicmaketest

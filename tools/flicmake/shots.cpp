@@ -53,10 +53,27 @@ bool exact_colour(const std::uint8_t* rgb) {
            flicwriter::six_bit_exact(rgb[2]);
 }
 
-// An FLI's 320x200: the frame centred on it, cut where it is larger, index 0 (black) around.
-void fit_size(ReadFrame& frame) {
+// The palette entry a border around an indexed frame is drawn in: the first that is black,
+// else the one nearest black (the palette is kept as read, as indexed frames' palettes are).
+int darkest_entry(const RgbPalette& palette) {
+    int best = 0, best_distance = 3 * 255 * 255 + 1;
+    for (int i = 0; i < 256 && best_distance > 0; ++i) {
+        int distance = 0;
+        for (int c = 0; c < 3; ++c) distance += palette[3 * i + c] * palette[3 * i + c];
+        if (distance < best_distance) best = i, best_distance = distance;
+    }
+    return best;
+}
+
+// An FLI's 320x200: the frame centred on it, cut where it is larger, black around. False when
+// an indexed frame's border is not black, its palette having no black entry.
+bool fit_size(ReadFrame& frame) {
     const int bytes = frame.indexed ? 1 : 3;
-    std::vector<std::uint8_t> fitted(std::size_t(320) * 200 * bytes, 0);
+    const int border = frame.indexed ? darkest_entry(frame.palette) : 0;
+    const bool has_border = frame.width < 320 || frame.height < 200;
+    const bool black = !frame.indexed || colour_key(&frame.palette[3 * border]) == 0;
+    std::vector<std::uint8_t> fitted(std::size_t(320) * 200 * bytes,
+                                     static_cast<std::uint8_t>(border));
     const int dx = (320 - frame.width) / 2, dy = (200 - frame.height) / 2;
     for (int y = 0; y < 200; ++y) {
         const int sy = y - dy;
@@ -73,6 +90,7 @@ void fit_size(ReadFrame& frame) {
     frame.pixels = std::move(fitted);
     frame.width = 320;
     frame.height = 200;
+    return black || !has_border;
 }
 
 bool fit_sizes(std::vector<ReadFrame>& frames, const MakeOptions& options,
@@ -98,7 +116,14 @@ bool fit_sizes(std::vector<ReadFrame>& frames, const MakeOptions& options,
                      : larger          ? "cut"
                                        : "centred") +
                     " to 320x200 (--fit)");
-    for (ReadFrame& f : frames) fit_size(f);
+    int not_black = 0;
+    for (ReadFrame& f : frames) not_black += fit_size(f) ? 0 : 1;
+    if (not_black > 0) {
+        notes.push_back(
+            "the border of " + std::to_string(not_black) +
+            (not_black == 1 ? " frame in its palette's" : " frames in their palettes'") +
+            " colour nearest black, none being black (--fit)");
+    }
     return true;
 }
 
