@@ -249,7 +249,8 @@ void check_flic(const std::uint8_t* data, std::size_t size, const std::vector<Re
                   problem == name + ", frame " + std::to_string(n) + ": " + flic::error_text(e));
             return;
         }
-        check(ok && frames.size() >= std::size_t(n));
+        // flicmake keeps the frames it read before one it refuses.
+        check(frames.size() >= std::size_t(n));
         const ReadFrame& f = frames[n - 1];
         check(f.name == name + ", frame " + std::to_string(n));
         check(f.indexed && f.width == decoder.width() && f.height == decoder.height());
