@@ -9,6 +9,7 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -77,10 +78,10 @@ flicwriter::File make_file(Bytes& in) {
 std::vector<Picture> pictures_of(const std::vector<std::uint8_t>& records, std::size_t area) {
     std::vector<Picture> out;
     for (std::size_t at = 0; at + 768 + area <= records.size(); at += 768 + area) {
-        Picture& p = out.emplace_back();
+        Picture& p = out.emplace_back(3 * area);
         for (std::size_t i = 0; i < area; ++i) {
             const std::uint8_t* c = &records[at + 3 * records[at + 768 + i]];
-            p.insert(p.end(), c, c + 3);
+            std::copy_n(c, 3, &p[3 * i]);
         }
     }
     return out;
