@@ -24,8 +24,10 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include "flic/source.h"
 #include "flicdump/dump.h"
 #include "flicdump/gif_export.h"
+#include "flicdump/output.h"
 #include "flicdump/pass.h"
 #include "flicdump/png_export.h"
 #include "flicdump/video_export.h"
@@ -230,6 +232,39 @@ std::vector<std::uint8_t> read_all(const std::string& path) {
     return out;
 }
 
+// The --info listing of the same bytes: the header as the pass read it, then a line for each
+// frame chunk in order. Its walk reads only the chunks' headers, so a frame the decoder
+// decoded is listed: every frame when the pass was complete, at least the frames recorded
+// when it was not.
+void check_info(const flicwriter::Bytes& file, const flic::Header& header, const std::string& path,
+                const flicdump::FileId& input, int status, std::size_t recorded) {
+    flic::MemorySource source(file);
+    flicdump::Output out(path, input);
+    check(out.open());
+    const flic::Error error = flicdump::print_info(source, out);
+    check(out.finish());
+    const std::vector<std::uint8_t> bytes = read_all(path);
+    const std::string text(bytes.begin(), bytes.end());
+    // A header that cannot be read lists nothing, and nothing is decoded either.
+    if (text.empty()) {
+        check(error != flic::Error::ok && status != 0 && recorded == 0);
+        return;
+    }
+    check(text.find("frames " + std::to_string(header.frames) + "\n") != std::string::npos);
+    check(text.find("width " + std::to_string(header.width) + "\n") != std::string::npos);
+    std::size_t listed = 0;
+    while (text.find("\nframe " + std::to_string(listed + 1) + " offset ") != std::string::npos) {
+        ++listed;
+    }
+    const bool ended = text.find("\nring offset ") != std::string::npos ||
+                       text.find("\nno ring frame\n") != std::string::npos;
+    // A complete pass needs no ring frame: the listing of a damaged one ends in an error,
+    // before its line when the ring's own header is damaged.
+    if (status == 0) check(listed == header.frames);
+    if (error == flic::Error::ok && header.frames > 0) check(listed == header.frames && ended);
+    check(listed >= std::min<std::size_t>(recorded, header.frames));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -305,6 +340,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<Picture> records = pictures_of(read_all(records_path), area);
     // Complete means every frame of the file.
     if (status == 0) check(header.frames > 0 && records.size() == header.frames);
+    check_info(file, header, (dir / "info").string(), input, status, records.size());
     if (records.empty() || area == 0) {
         check(!fs::exists(gif_path) && !fs::exists(video_path) && !fs::exists(dir / "png"));
         return 0;
