@@ -26,16 +26,7 @@ cmake --build "$build" --target fuzz_all -j "$jobs" >/dev/null
 profiles="$build/profiles"
 rm -rf "$profiles"
 mkdir -p "$profiles"
-paths=none
-flags=$(grep -m1 '^flags' /proc/cpuinfo 2>/dev/null || true)
-has() { case " ${flags#*:} " in *" $1 "*) return 0 ;; esac; return 1; }
-if has sse2; then
-    paths="$paths sse2"
-    if has avx2; then
-        paths="$paths avx2"
-        if has bmi2 && has avx512bw && has avx512vl; then paths="$paths avx512"; fi
-    fi
-fi
+paths=$(sh "$root/fuzz/vector_paths.sh")
 
 objects=
 for name in $(cat "$build/fuzz/targets.txt"); do

@@ -38,6 +38,18 @@ std::uint8_t component(Bytes& in, bool fli) {
     return fli ? flicwriter::widened(v & 63) : v;
 }
 
+// Up to three rectangles of one value each, where the input puts them.
+void paint_rectangles(Bytes& in, std::vector<std::uint8_t>& values, int width, int height) {
+    for (int r = in.next() % 4; r > 0; --r) {
+        const int x0 = in.next16() % width, y0 = in.next16() % height;
+        const int w = 1 + in.next16() % (width - x0), h = 1 + in.next16() % (height - y0);
+        const std::uint8_t v = in.next();
+        for (int y = y0; y < y0 + h; ++y) {
+            std::memset(&values[std::size_t(y) * width + x0], v, w);
+        }
+    }
+}
+
 std::vector<ReadFrame> make_frames(Bytes& in, bool fli) {
     // Small FLC frames, and one FLC in sixteen a few lines of up to 640 pixels, which take the
     // encoders' long-line paths (skips and runs longer than a packet holds) at little cost.
@@ -68,14 +80,7 @@ std::vector<ReadFrame> make_frames(Bytes& in, bool fli) {
         if (in.next() % 16 == 0) {
             for (auto& v : values) v = in.next();
         } else {
-            for (int r = in.next() % 4; r > 0; --r) {
-                const int x0 = in.next16() % width, y0 = in.next16() % height;
-                const int w = 1 + in.next16() % (width - x0), h = 1 + in.next16() % (height - y0);
-                const std::uint8_t v = in.next();
-                for (int y = y0; y < y0 + h; ++y) {
-                    std::memset(&values[std::size_t(y) * width + x0], v, w);
-                }
-            }
+            paint_rectangles(in, values, width, height);
         }
         for (int k = in.next() % 8; k > 0; --k) {
             palette[in.next() * 3 % 768 + in.next() % 3] = component(in, fli);
@@ -203,14 +208,7 @@ void check_fit(Bytes& in) {
             const std::uint8_t step = in.next() | 1;
             for (std::size_t i = 0; i < area; ++i) values[i] = static_cast<std::uint8_t>(i * step);
         }
-        for (int r = in.next() % 4; r > 0; --r) {
-            const int x0 = in.next16() % width, y0 = in.next16() % height;
-            const int w = 1 + in.next16() % (width - x0), h = 1 + in.next16() % (height - y0);
-            const std::uint8_t v = in.next();
-            for (int y = y0; y < y0 + h; ++y) {
-                std::memset(&values[std::size_t(y) * width + x0], v, w);
-            }
-        }
+        paint_rectangles(in, values, width, height);
         for (int i = 0; i < 768; ++i) f.palette[i] = no_black ? 4 | (i * 37) : 0;
         for (int k = in.next() % 8; k > 0; --k) {
             const std::uint8_t v = in.next();

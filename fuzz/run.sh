@@ -71,17 +71,7 @@ fi
 # first finding.
 parallel=
 if [ "$workers" -gt 1 ]; then parallel=-fork="$workers"; fi
-# The vector paths this processor can run, as the decoder finds them (src/flic/vectors.cpp).
-paths=none
-flags=$(grep -m1 '^flags' /proc/cpuinfo 2>/dev/null || true)
-has() { case " ${flags#*:} " in *" $1 "*) return 0 ;; esac; return 1; }
-if has sse2; then
-    paths="$paths sse2"
-    if has avx2; then
-        paths="$paths avx2"
-        if has bmi2 && has avx512bw && has avx512vl; then paths="$paths avx512"; fi
-    fi
-fi
+paths=$(sh "$root/fuzz/vector_paths.sh")
 
 mkdir -p "$build/logs"
 summary="$build/logs/summary.txt"
