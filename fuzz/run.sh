@@ -1,13 +1,14 @@
 #!/bin/sh
 # Builds every fuzz target with clang (AddressSanitizer, UndefinedBehaviorSanitizer, libFuzzer)
-# in its own build directory and runs them one after another, sharing out a bounded time. The
-# targets are the list fuzz/CMakeLists.txt writes (every fuzz_* executable but the seed
-# makers). Each target has its own corpus, its own seeds (made by fuzz_make_seeds_<what>,
-# else kept in fuzz/seeds/<what>, else FLIC files from our writer and the sample files) and its own kept findings. The decoder's
-# share is shared again among the decoder's vector paths that this processor has
-# (ZOETIX_FLIC_VECTORS holds each run to one), so that every path meets the same hostile
-# input. Fails on any finding; the input that caused it is left in the target's regressions
-# directory to be kept as a test case.
+# in its own build directory and runs them one after another, sharing out a bounded time by
+# how slow each target is (fuzz/rates.txt). The targets are the list fuzz/CMakeLists.txt
+# writes (every fuzz_* executable but the seed makers). Each target has its own corpus, its
+# own seeds (made by fuzz_make_seeds_<what>, else kept in fuzz/seeds/<what>, else FLIC files
+# from our writer and the sample files) and its own kept findings. The decoder's share is
+# shared again among the decoder's vector paths that this processor has (ZOETIX_FLIC_VECTORS
+# holds each run to one), so that every path meets the same hostile input. Fails on any
+# finding; the input that caused it is left in the target's regressions directory to be kept
+# as a test case.
 #
 #   fuzz/run.sh [SECONDS [WORKERS]]   SECONDS in all (default 60, what CI runs), shared by the
 #                                     targets, on WORKERS processes at once (default 1)
@@ -120,15 +121,31 @@ run_one() {
     fi
 }
 
-# Every target gets an equal share; the last takes what the others left, so that the whole
-# run keeps to SECONDS.
-left=$seconds
-index=0
+# A quarter of the time is shared equally; the rest by how slow each target is
+# (fuzz/rates.txt), so that each runs about as many inputs. The last takes what the others
+# left, so that the whole run keeps to SECONDS.
+shares=$(awk -v seconds="$seconds" -v targets="$targets" '
+    $1 !~ /^#/ && $2 > 0 { rate[$1] = $2 }
+    END {
+        count = split(targets, name, " ")
+        slowest = 0
+        for (t in rate) if (slowest == 0 || rate[t] < slowest) slowest = rate[t]
+        if (slowest == 0) slowest = 1
+        for (i = 1; i <= count; i++) {
+            cost[i] = 1 / (name[i] in rate ? rate[name[i]] : slowest)
+            total += cost[i]
+        }
+        floor = seconds / (4 * count)
+        left = seconds
+        for (i = 1; i <= count; i++) {
+            share = i == count ? left : int(floor + (seconds - count * floor) * cost[i] / total)
+            if (share < 1) share = 1
+            left -= share
+            print name[i], share
+        }
+    }' "$root/fuzz/rates.txt")
 for name in $targets; do
-    index=$((index + 1))
-    share=$((left / (count - index + 1)))
-    [ "$share" -ge 1 ] || share=1
-    left=$((left - share))
+    share=$(echo "$shares" | awk -v name="$name" '$1 == name { print $2 }')
     what=${name#fuzz_}
     corpus="$build/corpus/$what"
     seeds="$build/seeds/$what"
