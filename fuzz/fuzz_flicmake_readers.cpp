@@ -11,6 +11,7 @@
 #include <gif_lib.h>
 #include <png.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -72,6 +73,20 @@ bool same(const ReadFrame& a, const ReadFrame& b) {
 
 std::uint32_t big_endian(const std::uint8_t* p) {
     return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+// libpng refuses a critical chunk whose CRC is wrong and drops an ancillary one, so that almost
+// every mutation of a PNG would end there: the fuzzer's PNGs are read with each chunk's CRC
+// made right, up to a chunk whose length runs past the end.
+void mend_crcs(std::vector<std::uint8_t>& png) {
+    for (std::size_t at = 8; at + 12 <= png.size();) {
+        const std::uint32_t n = big_endian(png.data() + at);
+        if (n > png.size() - at - 12) return;
+        const std::uint32_t crc = static_cast<std::uint32_t>(crc32(0, png.data() + at + 4, n + 4));
+        for (int i = 0; i < 4; ++i)
+            png[at + 8 + n + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+        at += 12 + std::size_t(n);
+    }
 }
 
 // The first PLTE chunk of a PNG, found by walking its chunks; null when there is none.
@@ -421,10 +436,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool gif =
         size >= 6 && (std::memcmp(data, "GIF87a", 6) == 0 || std::memcmp(data, "GIF89a", 6) == 0);
     const bool flic = size >= 6 && (data[5] == 0xAF && (data[4] == 0x11 || data[4] == 0x12));
+    const std::string& path = scratch_path();
+    if (!png) {
+        // What is not a PNG by its signature the PNG reader refuses at once, as flicmake reads
+        // it only when it is one.
+        ReadFrame frame;
+        std::string problem;
+        check(!flicmake::read_png(data, size, path, frame, problem) &&
+              problem == path + ": not a PNG file");
+    }
     if (!png && !gif && !flic) return 0;
     if (flic && !flic_small_enough(data, size)) return 0;
-    const std::string& path = scratch_path();
+    std::vector<std::uint8_t> mended;
+    if (png) {
+        mended.assign(data, data + size);
+        mend_crcs(mended);
+        data = mended.data();
+    }
     write_scratch(data, size);
+    if (!png) {
+        ReadFrame frame;
+        std::string problem;
+        check(!flicmake::read_png(path, frame, problem) && problem == path + ": not a PNG file");
+    }
     std::vector<ReadFrame> frames, from_file;
     std::string problem, file_problem;
     bool ok, file_ok;
