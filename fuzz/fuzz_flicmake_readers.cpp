@@ -1,7 +1,8 @@
-// libFuzzer target: flicmake's PNG, GIF and FLIC readers on hostile bytes. What they accept is
-// checked, and a wrong answer traps: every frame of the stated size with a whole picture, every
-// PNG as its samples (libpng's, untransformed) become flicmake's indices, or 8-bit colours laid
-// over black by their alpha or tRNS, every GIF frame as a viewer composes it (each image's own
+// libFuzzer target: flicmake's PNG, GIF and FLIC readers on hostile bytes (a PNG's chunks with
+// their CRCs made right). What they accept is checked, and a wrong answer traps: every frame of
+// the stated size with a whole picture, every PNG as its samples (libpng's, untransformed)
+// become flicmake's indices, or 8-bit colours laid over black by their alpha or tRNS, and what
+// is no PNG refused by the PNG reader, every GIF frame as a viewer composes it (each image's own
 // or the global table, its transparent colour, what the frame before left after its disposal,
 // black where no image has drawn), every FLIC frame as zoetix's decoder plays it with the 8
 // bits of its COLOR_256 colours, the same answer from memory and from a file, and the frames
@@ -83,8 +84,9 @@ void mend_crcs(std::vector<std::uint8_t>& png) {
         const std::uint32_t n = big_endian(png.data() + at);
         if (n > png.size() - at - 12) return;
         const std::uint32_t crc = static_cast<std::uint32_t>(crc32(0, png.data() + at + 4, n + 4));
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 4; ++i) {
             png[at + 8 + n + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+        }
         at += 12 + std::size_t(n);
     }
 }
