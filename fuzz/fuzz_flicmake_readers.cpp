@@ -1,14 +1,18 @@
-// libFuzzer target: flicmake's PNG, GIF and FLIC readers on hostile bytes. What they accept is
-// checked, and a wrong answer traps: every frame of the stated size with a whole picture, an
-// indexed PNG's palette as its PLTE chunk gives it and black past it, every GIF frame as a
-// viewer composes it (each image's own or the global table, its transparent colour, what the
-// frame before left after its disposal, black where no image has drawn), every FLIC frame as
-// zoetix's decoder plays it with the 8 bits of its COLOR_256 colours, the same answer from
-// memory and from a file, and the frames made into an FLC by flicmake's own path and read back
-// through zoetix's decoder showing the same colours for the same times.
+// libFuzzer target: flicmake's PNG, GIF and FLIC readers on hostile bytes (a PNG's chunks with
+// their CRCs made right). What they accept is checked, and a wrong answer traps: every frame of
+// the stated size with a whole picture, every PNG as its samples (libpng's, untransformed)
+// become flicmake's indices, or 8-bit colours laid over black by their alpha or tRNS, and what
+// is no PNG refused by the PNG reader, every GIF frame as a viewer composes it (each image's own
+// or the global table, its transparent colour, what the frame before left after its disposal,
+// black where no image has drawn), every FLIC frame as zoetix's decoder plays it with the 8
+// bits of its COLOR_256 colours, the same answer from memory and from a file, and the frames
+// made into an FLC by flicmake's own path and read back through zoetix's decoder showing the
+// same colours for the same times.
 
 #include <gif_lib.h>
+#include <png.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -72,6 +76,21 @@ std::uint32_t big_endian(const std::uint8_t* p) {
     return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
 }
 
+// libpng refuses a critical chunk whose CRC is wrong and drops an ancillary one, so that almost
+// every mutation of a PNG would end there: the fuzzer's PNGs are read with each chunk's CRC
+// made right, up to a chunk whose length runs past the end.
+void mend_crcs(std::vector<std::uint8_t>& png) {
+    for (std::size_t at = 8; at + 12 <= png.size();) {
+        const std::uint32_t n = big_endian(png.data() + at);
+        if (n > png.size() - at - 12) return;
+        const std::uint32_t crc = static_cast<std::uint32_t>(crc32(0, png.data() + at + 4, n + 4));
+        for (int i = 0; i < 4; ++i) {
+            png[at + 8 + n + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+        }
+        at += 12 + std::size_t(n);
+    }
+}
+
 // The first PLTE chunk of a PNG, found by walking its chunks; null when there is none.
 const std::uint8_t* find_plte(const std::uint8_t* data, std::size_t size, std::size_t& length) {
     for (std::size_t at = 8; at + 12 <= size;) {
@@ -86,20 +105,150 @@ const std::uint8_t* find_plte(const std::uint8_t* data, std::size_t size, std::s
     return nullptr;
 }
 
+// The PNG again, read by libpng with no transformation but Adam7's undoing: its samples as the
+// file holds them, to check flicmake's transformations against.
+struct RawPng {
+    png_uint_32 width = 0, height = 0;
+    int colour_type = 0, depth = 0, channels = 0;
+    std::size_t row_bytes = 0;
+    std::vector<std::uint8_t> data;
+    bool has_trns = false;
+    png_color_16 trns_colour{};
+    std::vector<std::uint8_t> trns_alphas;
+
+    unsigned sample(png_uint_32 y, std::size_t i) const {
+        const std::uint8_t* row = data.data() + y * row_bytes;
+        if (depth == 16) return unsigned(row[2 * i]) << 8 | row[2 * i + 1];
+        if (depth == 8) return row[i];
+        const std::size_t bit = i * depth;
+        return (row[bit / 8] >> (8 - depth - bit % 8)) & ((1u << depth) - 1);
+    }
+};
+
+struct RawMemory {
+    const std::uint8_t* data;
+    std::size_t size, at;
+};
+
+void raw_error(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+void raw_warning(png_structp, png_const_charp) {}
+void raw_read(png_structp png, png_bytep out, png_size_t length) {
+    RawMemory& m = *static_cast<RawMemory*>(png_get_io_ptr(png));
+    if (length > m.size - m.at) png_error(png, "Read Error");
+    std::memcpy(out, m.data + m.at, length);
+    m.at += length;
+}
+
+bool read_raw_png(const std::uint8_t* data, std::size_t size, RawPng& raw) {
+    RawMemory memory{data, size, 8};
+    png_structp png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, raw_error, raw_warning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    check(info != nullptr);
+    std::vector<png_bytep> rows;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_read_fn(png, &memory, raw_read);
+    png_set_sig_bytes(png, 8);
+    png_set_user_limits(png, 0xFFFF, 0xFFFF);
+    png_read_info(png, info);
+    raw.width = png_get_image_width(png, info);
+    raw.height = png_get_image_height(png, info);
+    raw.colour_type = png_get_color_type(png, info);
+    raw.depth = png_get_bit_depth(png, info);
+    raw.channels = png_get_channels(png, info);
+    if (png_get_valid(png, info, PNG_INFO_tRNS)) {
+        png_bytep alphas = nullptr;
+        int count = 0;
+        png_color_16p colour = nullptr;
+        png_get_tRNS(png, info, &alphas, &count, &colour);
+        raw.has_trns = true;
+        if (colour) raw.trns_colour = *colour;
+        if (alphas) raw.trns_alphas.assign(alphas, alphas + count);
+    }
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    raw.row_bytes = png_get_rowbytes(png, info);
+    raw.data.resize(raw.row_bytes * raw.height);
+    rows.resize(raw.height);
+    for (png_uint_32 y = 0; y < raw.height; ++y) rows[y] = raw.data.data() + y * raw.row_bytes;
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+std::uint8_t over_black(unsigned component, unsigned alpha) {
+    return static_cast<std::uint8_t>((component * alpha + 127) / 255);
+}
+
+// flicmake's rule for a PNG: an indexed picture keeps its indices, with its palette as its
+// PLTE chunk gives it (tRNS's alphas laid over black) and black past it; every other kind is
+// 8-bit colours, 16-bit samples keeping their high byte and fewer bits spread over 0 to 255,
+// laid over black by their alpha, or by tRNS's transparent colour matched at the file's depth.
 void check_png(const std::uint8_t* data, std::size_t size, const ReadFrame& frame) {
     check(!frame.time.has_value());
-    if (!frame.indexed) return;
-    std::size_t length = 0;
-    const std::uint8_t* plte = find_plte(data, size, length);
-    check(plte != nullptr);  // libpng refuses an indexed PNG without one
-    // libpng drops the entries past what the bit depth (IHDR's, the first chunk) can index.
-    check(size > 24);
-    const std::size_t count = std::min(length / 3, std::size_t{1} << data[24]);
-    check(count >= 1 && count <= 256);
-    for (std::size_t c = 0; c < 768; ++c) {
-        check(frame.palette[c] == (c < 3 * count ? plte[c] : 0));
+    RawPng raw;
+    check(read_raw_png(data, size, raw));
+    check(frame.width == int(raw.width) && frame.height == int(raw.height));
+    check(frame.indexed == (raw.colour_type == PNG_COLOR_TYPE_PALETTE));
+    const std::size_t width = raw.width;
+    if (frame.indexed) {
+        std::size_t length = 0;
+        const std::uint8_t* plte = find_plte(data, size, length);
+        check(plte != nullptr);  // libpng refuses an indexed PNG without one
+        // libpng drops the entries past what the bit depth (IHDR's, the first chunk) can index.
+        check(size > 24);
+        const std::size_t count = std::min(length / 3, std::size_t{1} << data[24]);
+        check(count >= 1 && count <= 256);
+        for (std::size_t c = 0; c < 768; ++c) {
+            const std::size_t entry = c / 3;
+            const unsigned alpha = entry < raw.trns_alphas.size() ? raw.trns_alphas[entry] : 255;
+            check(frame.palette[c] == (c < 3 * count ? over_black(plte[c], alpha) : 0));
+        }
+        for (png_uint_32 y = 0; y < raw.height; ++y) {
+            for (std::size_t x = 0; x < width; ++x) {
+                const std::uint8_t index = frame.pixels[y * width + x];
+                check(index < count && index == raw.sample(y, x));
+            }
+        }
+        return;
     }
-    for (std::uint8_t index : frame.pixels) check(index < count);
+    const unsigned max = (1u << raw.depth) - 1;
+    const auto to_8_bits = [&](unsigned v) {
+        return raw.depth == 16 ? v >> 8 : raw.depth == 8 ? v : v * 255 / max;
+    };
+    const bool alpha_channel = raw.colour_type & PNG_COLOR_MASK_ALPHA;
+    const bool grey = !(raw.colour_type & PNG_COLOR_MASK_COLOR);
+    const int colours = grey ? 1 : 3;
+    // The PNG's own rule: a tRNS sample's bits past the depth are not part of it.
+    const unsigned trns[3] = {
+        (grey ? raw.trns_colour.gray : raw.trns_colour.red) & max,
+        raw.trns_colour.green & max,
+        raw.trns_colour.blue & max,
+    };
+    for (png_uint_32 y = 0; y < raw.height; ++y) {
+        for (std::size_t x = 0; x < width; ++x) {
+            const std::size_t first = x * raw.channels;
+            unsigned alpha = 255;
+            if (alpha_channel) {
+                alpha = to_8_bits(raw.sample(y, first + colours));
+            } else if (raw.has_trns) {
+                bool match = true;
+                for (int c = 0; c < colours; ++c) match &= raw.sample(y, first + c) == trns[c];
+                if (match) alpha = 0;
+            }
+            const std::uint8_t* got = &frame.pixels[3 * (y * width + x)];
+            for (int c = 0; c < 3; ++c) {
+                const unsigned v = to_8_bits(raw.sample(y, first + (grey ? 0 : c)));
+                check(got[c] == over_black(v, alpha));
+            }
+        }
+    }
 }
 
 // The GIF again, straight from giflib, to compose its frames against.
@@ -289,10 +438,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool gif =
         size >= 6 && (std::memcmp(data, "GIF87a", 6) == 0 || std::memcmp(data, "GIF89a", 6) == 0);
     const bool flic = size >= 6 && (data[5] == 0xAF && (data[4] == 0x11 || data[4] == 0x12));
+    const std::string& path = scratch_path();
+    if (!png) {
+        // What is not a PNG by its signature the PNG reader refuses at once, as flicmake reads
+        // it only when it is one.
+        ReadFrame frame;
+        std::string problem;
+        check(!flicmake::read_png(data, size, path, frame, problem) &&
+              problem == path + ": not a PNG file");
+    }
     if (!png && !gif && !flic) return 0;
     if (flic && !flic_small_enough(data, size)) return 0;
-    const std::string& path = scratch_path();
+    std::vector<std::uint8_t> mended;
+    if (png) {
+        mended.assign(data, data + size);
+        mend_crcs(mended);
+        data = mended.data();
+    }
     write_scratch(data, size);
+    if (!png) {
+        ReadFrame frame;
+        std::string problem;
+        check(!flicmake::read_png(path, frame, problem) && problem == path + ": not a PNG file");
+    }
     std::vector<ReadFrame> frames, from_file;
     std::string problem, file_problem;
     bool ok, file_ok;

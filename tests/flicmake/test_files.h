@@ -17,6 +17,21 @@ void write_indexed_png(const std::string& path, const flicwriter::Image& image,
 void write_rgb_png(const std::string& path, int width, int height,
                    const std::vector<std::uint8_t>& rgb);
 
+// A PNG of any kind, written as it is given: `samples` are each pixel's channels (grey; grey,
+// alpha; R, G, B; R, G, B, alpha; or an index) at the bit depth, row by row.
+struct Png {
+    int width = 1, height = 1;
+    int colour_type = 0;  // PNG_COLOR_TYPE_*
+    int bit_depth = 8;
+    bool interlaced = false;  // Adam7
+    std::vector<std::uint16_t> samples;
+    std::vector<std::uint8_t> palette;  // R, G, B an entry
+    // tRNS: an alpha an entry for an indexed PNG, else the one grey or R, G, B that is
+    // transparent; empty: no tRNS chunk.
+    std::vector<std::uint16_t> transparent;
+};
+void write_png(const std::string& path, const Png& png);
+
 struct GifImage {
     int left, top, width, height;
     std::vector<std::uint8_t> indices;

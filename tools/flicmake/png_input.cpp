@@ -43,6 +43,11 @@ void read_memory(png_structp png, png_bytep out, png_size_t length) {
     memory.at += length;
 }
 
+// An 8-bit component of the given alpha over black, rounded to the nearest.
+std::uint8_t over_black(unsigned component, unsigned alpha) {
+    return static_cast<std::uint8_t>((component * alpha + 127) / 255);
+}
+
 // The PNG after its signature, from `file` or else from `memory`.
 bool read_png_from(std::FILE* file, Memory* memory, const std::string& path, ReadFrame& frame,
                    std::string& problem) {
@@ -89,11 +94,17 @@ bool read_png_from(std::FILE* file, Memory* memory, const std::string& path, Rea
         png_colorp entries = nullptr;
         int count = 0;
         png_get_PLTE(png, info, &entries, &count);
+        // tRNS gives the first entries an alpha each, laid over black as every other kind's.
+        png_bytep alphas = nullptr;
+        int alpha_count = 0;
+        if (png_get_valid(png, info, PNG_INFO_tRNS)) {
+            png_get_tRNS(png, info, &alphas, &alpha_count, nullptr);
+        }
         frame.palette.fill(0);
         for (int i = 0; i < count && i < 256; ++i) {
-            frame.palette[3 * i] = entries[i].red;
-            frame.palette[3 * i + 1] = entries[i].green;
-            frame.palette[3 * i + 2] = entries[i].blue;
+            const png_byte rgb[3] = {entries[i].red, entries[i].green, entries[i].blue};
+            const unsigned alpha = i < alpha_count ? alphas[i] : 255;
+            for (int c = 0; c < 3; ++c) frame.palette[3 * i + c] = over_black(rgb[c], alpha);
         }
     } else {
         png_set_strip_16(png);
@@ -117,14 +128,10 @@ bool read_png_from(std::FILE* file, Memory* memory, const std::string& path, Rea
         frame.pixels = std::move(data);
         return true;
     }
-    // RGBA over black.
     frame.pixels.resize(3 * area);
     for (std::size_t i = 0; i < area; ++i) {
         const unsigned alpha = data[4 * i + 3];
-        for (int c = 0; c < 3; ++c) {
-            frame.pixels[3 * i + c] =
-                static_cast<std::uint8_t>((data[4 * i + c] * alpha + 127) / 255);
-        }
+        for (int c = 0; c < 3; ++c) frame.pixels[3 * i + c] = over_black(data[4 * i + c], alpha);
     }
     return true;
 }

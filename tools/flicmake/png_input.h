@@ -1,6 +1,9 @@
 #pragma once
 // PNG frames: 8-bit (or fewer bits) indexed pictures keep their indices and palette; every
-// other kind is read as colours, with alpha laid over black.
+// other kind is read as 8-bit colours, 16-bit samples keeping their high byte and fewer bits
+// spread over 0 to 255. Alpha, and tRNS's (an indexed picture's entries' alphas, or the one
+// colour that is transparent, matched at the file's own depth), is laid over black, each
+// component c of alpha a becoming round(c * a / 255).
 
 #include <cstddef>
 #include <cstdint>
