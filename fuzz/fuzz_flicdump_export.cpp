@@ -4,16 +4,20 @@
 // each export read back (giflib, libpng, libavformat) and compared with the records, and the
 // --info listing, alone or in the pass on standard output. Now and then an output is also
 // asked for where flicdump must refuse it: onto the file being read, at a place another
-// output has, or onto a full device. An export that differs from the records, that claims
-// frames it does not hold, or a refusal that writes anything, traps.
+// output has, or onto a full device; or every file is held to a small size, so that outputs
+// fail part way. An export that differs from the records, that claims frames it does not
+// hold, a refusal that writes anything, or a failed output that leaves a file, traps.
 
 #include <fcntl.h>
 #include <gif_lib.h>
 #include <png.h>
+#include <stdio_ext.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -36,6 +40,7 @@ extern "C" {
 #include "flicdump/output.h"
 #include "flicdump/pass.h"
 #include "flicdump/png_export.h"
+#include "flicdump/rgb_palette.h"
 #include "flicdump/video_export.h"
 #include "flicwriter/animation.h"
 #include "flicwriter/file.h"
@@ -250,26 +255,36 @@ void check_video(const std::string& path, const VideoForm& form,
     avformat_close_input(&format);
 }
 
-// When each of the first `count` frames of the file starts, in `base`: a delay of 0 (an FLC of
-// speed 0) lasts one jiffy, as the players show it.
-std::vector<std::int64_t> frame_times(const flicwriter::Bytes& file, const flic::Header& header,
-                                      std::size_t count, AVRational& base) {
-    base = !header.is_flc()    ? AVRational{1, 70}
-           : header.speed == 0 ? AVRational{1, 7000}
-                               : AVRational{1, 1000};
-    const std::int64_t jiffy = base.den / 70,
-                       per_unit = header.is_flc() && header.speed == 0 ? 7 : 1;
+// The file decoded again on its own, from memory: the pictures of frames 1 to `count`, or to
+// the first that cannot be decoded, and when each starts in `base`, a unit that holds every
+// delay exactly. A delay of 0 (an FLC of speed 0) lasts one jiffy, as the players show it.
+struct Decoded {
+    std::vector<Picture> pictures;
+    std::vector<std::int64_t> times;
+    AVRational base{};
+};
+
+Decoded decode(const flicwriter::Bytes& file, const flic::Header& header, std::size_t count) {
+    Decoded out;
+    out.base = !header.is_flc()    ? AVRational{1, 70}
+               : header.speed == 0 ? AVRational{1, 7000}
+                                   : AVRational{1, 1000};
+    const std::int64_t jiffy = out.base.den / 70;
+    const std::int64_t per_unit = header.is_flc() && header.speed == 0 ? 7 : 1;
     flic::MemorySource source(file);
     flic::Decoder decoder;
-    check(decoder.open(source) == flic::Error::ok);
-    std::vector<std::int64_t> times;
+    if (decoder.open(source) != flic::Error::ok) return out;
+    const std::size_t area = std::size_t(header.width) * header.height;
     std::int64_t elapsed = 0;
-    while (times.size() < count) {
-        check(decoder.next_frame() == flic::Error::ok);
-        times.push_back(elapsed);
+    while (out.pictures.size() < count && decoder.next_frame() == flic::Error::ok) {
+        const flicdump::RgbPalette palette = flicdump::widened(decoder.palette());
+        Picture& p = out.pictures.emplace_back(3 * area);
+        for (std::size_t i = 0; i < area; ++i)
+            std::copy_n(&palette[3 * decoder.pixels()[i]], 3, &p[3 * i]);
+        out.times.push_back(elapsed);
         elapsed += decoder.delay() == 0 ? jiffy : decoder.delay() * per_unit;
     }
-    return times;
+    return out;
 }
 
 std::vector<std::uint8_t> read_all(const std::string& path) {
@@ -336,7 +351,12 @@ class Redirect {
         ::close(to);
     }
     ~Redirect() {
-        std::fflush(fd_ == 1 ? stdout : stderr);
+        // What could not be written stays unwritten, and the stream's error is not the next
+        // listing's.
+        std::FILE* stream = fd_ == 1 ? stdout : stderr;
+        std::fflush(stream);
+        __fpurge(stream);
+        std::clearerr(stream);
         ::dup2(saved_, fd_);
         ::close(saved_);
     }
@@ -347,6 +367,43 @@ class Redirect {
     int fd_;
     int saved_;
 };
+
+// After a pass whose outputs could not grow past a size: an output that failed part way left
+// nothing (flicdump removes a file it made and could not finish), and each one left is whole,
+// every picture the file's own, decoded again here since the records may be gone too.
+void check_left(const flicwriter::Bytes& file, const flic::Header& header, int status,
+                const std::string& records_path, const std::string& gif_path,
+                const flicdump::PngExport& pngs, bool video, const std::string& video_path,
+                const VideoForm& form) {
+    const Decoded decoded = decode(file, header, header.frames);
+    const std::vector<Picture>& frames = decoded.pictures;
+    const std::size_t area = std::size_t(header.width) * header.height;
+    bool whole = fs::exists(records_path);
+    if (whole) {
+        const std::vector<std::uint8_t> bytes = read_all(records_path);
+        check(bytes.size() == frames.size() * (768 + area));
+        check(pictures_of(bytes, area) == frames);
+    }
+    if (frames.empty() || area == 0) return;
+    whole = whole && fs::exists(gif_path);
+    if (fs::exists(gif_path)) check_gif(gif_path, frames, header.width, header.height);
+    // PNGs 1 to the one that failed, each whole.
+    std::size_t n = 0;
+    while (n < frames.size() && fs::exists(pngs.path(int(n) + 1))) ++n;
+    for (std::size_t after = n + 1; after <= frames.size(); ++after) {
+        check(!fs::exists(pngs.path(int(after))));
+    }
+    check_pngs(pngs, std::vector<Picture>(frames.begin(), frames.begin() + long(n)));
+    whole = whole && n == frames.size();
+    if (video) {
+        whole = whole && fs::exists(video_path);
+        if (fs::exists(video_path)) {
+            check_video(video_path, form, frames, decoded.times, decoded.base);
+        }
+    }
+    // An output missing, or short of the file's frames, is a failure the pass reports.
+    if (!whole || frames.size() < header.frames) check(status == 1);
+}
 
 }  // namespace
 
@@ -389,6 +446,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // postage stamp in frame 1, the listing in the pass on standard output, and now and then
     // an output place that must be refused or a listing that cannot be written.
     const std::uint8_t more = in.next(), place = in.next();
+    const unsigned limit = in.next16();
     // H.264 two videos in 64 and VP9 one: on a replay of the corpus a video input took about
     // 2 ms more than one without a video as FFV1, 8 ms as H.264 and 27 ms as VP9 (opening
     // libx264 or libvpx and its threads), so that these shares cost about 2% of the rate.
@@ -396,7 +454,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                             : more % 64 == 3                 ? kWebm
                                                              : kMatroska;
     const bool stamp = (more >> 6) & 1 && !made.frames.empty();
-    const bool listing_in_pass = (more >> 7) & 1 || place % 16 == 3;
+    // Files no larger than `largest` (never smaller than the input, which the fuzzer may need
+    // to write should flicdump crash), so that outputs fail part way.
+    const bool limited = place % 16 == 5;
+    const rlim_t largest = std::max<rlim_t>(size + 1, 1 + limit % 8192);
+    const bool listing_in_pass = ((more >> 7) & 1 && !limited) || place % 16 == 3;
     if (stamp) {
         // The players show no postage stamp: it changes no picture, and the listing names it.
         flicwriter::Chunk pstamp{flicwriter::kPstamp, {}};
@@ -467,7 +529,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const Redirect quiet(2, "/dev/null");
         std::optional<Redirect> listing;
         if (listing_in_pass) listing.emplace(1, full ? "/dev/full" : listing_path.c_str());
+        rlimit files{};
+        check(::getrlimit(RLIMIT_FSIZE, &files) == 0);
+        const rlimit unlimited = files;
+        void (*on_too_large)(int) = SIG_DFL;
+        if (limited) {
+            // A write past the limit then fails with EFBIG rather than ending the process.
+            on_too_large = std::signal(SIGXFSZ, SIG_IGN);
+            files.rlim_cur = std::min(largest, files.rlim_max);
+            check(::setrlimit(RLIMIT_FSIZE, &files) == 0);
+        }
         status = pass.run();
+        if (limited) {
+            check(::setrlimit(RLIMIT_FSIZE, &unlimited) == 0);
+            std::signal(SIGXFSZ, on_too_large);
+        }
     }
     if (shared) {
         check(status == 2 && read_all(records_path) == kept);
@@ -477,6 +553,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(status == 0 || status == 1);
     if (onto_input || full) check(status == 1);
     if (onto_input) check(read_all(flic) == file);
+    if (limited) {
+        check_left(file, header, status, records_path, gif_path, pngs, video, video_path, form);
+        return 0;
+    }
 
     const std::size_t area = std::size_t(header.width) * header.height;
     const std::vector<Picture> records = pictures_of(read_all(records_path), area);
@@ -502,9 +582,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_gif(gif_path, records, header.width, header.height);
     check_pngs(pngs, records);
     if (video) {
-        AVRational base{};
-        const std::vector<std::int64_t> times = frame_times(file, header, records.size(), base);
-        check_video(video_path, form, records, times, base);
+        const Decoded decoded = decode(file, header, records.size());
+        check(decoded.pictures.size() == records.size());
+        check_video(video_path, form, records, decoded.times, decoded.base);
     }
     return 0;
 }
