@@ -466,6 +466,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto& chunks = made.frames.front().chunks;
         chunks.insert(chunks.begin(), std::move(pstamp));
     }
+    // A header that claims an image larger than any the players open.
+    const bool huge = place % 16 == 9;
+    if (huge) made.width = made.height = 65535;
     flicwriter::Bytes file = flicwriter::write_file(made);
     const std::size_t at = damage_at % file.size();
     if (damage % 4 == 1) file.resize(at);
@@ -478,16 +481,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string gif_path = (dir / "out.gif").string();
     const std::string video_path = (dir / ("out" + std::string(form.extension))).string();
     const std::string listing_path = (dir / "listing").string();
+    const std::string messages_path = (dir / "messages").string();
 
-    // Neither a directory nor a FIFO is read: each is refused at once, the FIFO without
-    // waiting for a writer.
+    // Neither a directory, a FIFO nor a file that is not there is read: each is refused at
+    // once, the FIFO without waiting for a writer.
     if (place % 16 == 4) {
-        const std::string fifo = (dir / "fifo").string();
+        const std::string fifo = (dir / "fifo").string(), missing = (dir / "missing").string();
         check(::mkfifo(fifo.c_str(), 0600) == 0);
-        flicdump::Pass of_fifo(fifo.c_str()), of_directory(dir.c_str());
+        flicdump::Pass of_fifo(fifo.c_str()), of_directory(dir.c_str()),
+            of_nothing(missing.c_str());
         check(!of_fifo.opened() && of_fifo.reason() == "cannot open file: not a plain file");
         check(!of_directory.opened() && of_directory.reason() == "is a directory");
+        check(!of_nothing.opened() &&
+              of_nothing.reason() == "cannot open file: No such file or directory");
     }
+    // Places already there: the PNGs' directory a plain file, or a directory with frame 2's
+    // name taken by a directory; the GIF's name a link to a file not made yet; the records'
+    // name a directory. Each must be left as it was, and the other outputs go on.
+    const fs::path png_dir = dir / "png";
+    const bool png_file = place % 16 == 6, png_blocked = place % 16 == 7;
+    const bool gif_link = place % 16 == 8, records_directory = place % 16 == 10;
+    const flicwriter::Bytes kept = {'k', 'e', 'p', 't'};
+    if (png_file) check(flicwriter::save(kept, png_dir.c_str()));
+    if (png_blocked) fs::create_directories(png_dir / "0002.png");
+    if (gif_link) fs::create_symlink("gif-made-through-a-link", gif_path);
+    if (records_directory) fs::create_directory(records_path);
 
     flicdump::Pass pass(flic.c_str());
     check(pass.opened());
@@ -515,7 +533,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A file that is there already, asked for twice under two spellings: nothing at all is
     // written, and it keeps what it held.
     const bool shared = place % 16 == 2;
-    const flicwriter::Bytes kept = {'k', 'e', 'p', 't'};
     if (shared) {
         check(flicwriter::save(kept, records_path.c_str()));
         pass.add("OUT2", std::make_unique<flicdump::RecordsOutput>((dir / "." / "records").string(),
@@ -526,7 +543,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int status = 0;
     {
         // flicdump's messages, expected on damage, go nowhere; the fuzzer's own still show.
-        const Redirect quiet(2, "/dev/null");
+        const Redirect quiet(2, huge ? messages_path.c_str() : "/dev/null");
         std::optional<Redirect> listing;
         if (listing_in_pass) listing.emplace(1, full ? "/dev/full" : listing_path.c_str());
         rlimit files{};
@@ -551,7 +568,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     check(status == 0 || status == 1);
-    if (onto_input || full) check(status == 1);
+    // A header of that size fails the pass, unless the damage changed it.
+    if (onto_input || full || records_directory || (huge && damage % 4 == 0)) check(status == 1);
+    if (huge && damage % 4 == 0) {
+        const std::vector<std::uint8_t> bytes = read_all(messages_path);
+        const std::string text(bytes.begin(), bytes.end());
+        check(text.find(flic + ": image too large (65535x65535)\n") != std::string::npos);
+    }
+    if (png_file) check(read_all(png_dir) == kept);
+    if (png_blocked)
+        check(fs::is_directory(png_dir / "0002.png") && fs::is_empty(png_dir / "0002.png"));
+    if (gif_link) check(fs::is_symlink(gif_path));
+    if (records_directory) check(fs::is_directory(records_path) && fs::is_empty(records_path));
     if (onto_input) check(read_all(flic) == file);
     if (limited) {
         check_left(file, header, status, records_path, gif_path, pngs, video, video_path, form);
@@ -559,7 +587,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const std::size_t area = std::size_t(header.width) * header.height;
-    const std::vector<Picture> records = pictures_of(read_all(records_path), area);
+    // Where the records could not be made, the pictures decoded again stand in for them.
+    const std::vector<Picture> records = records_directory
+                                             ? decode(file, header, header.frames).pictures
+                                             : pictures_of(read_all(records_path), area);
     // Complete means every frame of the file.
     if (status == 0) check(header.frames > 0 && records.size() == header.frames);
     if (!listing_in_pass) {
@@ -576,11 +607,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     if (records.empty() || area == 0) {
-        check(!fs::exists(gif_path) && !fs::exists(video_path) && !fs::exists(dir / "png"));
+        check(!fs::exists(gif_path) && !fs::exists(video_path) && !fs::exists(pngs.path(1)));
+        if (!png_file && !png_blocked) check(!fs::exists(png_dir));
         return 0;
     }
     check_gif(gif_path, records, header.width, header.height);
-    check_pngs(pngs, records);
+    if (png_blocked) {
+        // Frame 1, and none after the one that could not be written.
+        check_pngs(pngs, {records.front()});
+        if (records.size() > 1) check(status == 1);
+        for (std::size_t n = 3; n <= records.size(); ++n) check(!fs::exists(pngs.path(int(n))));
+    } else if (!png_file) {
+        check_pngs(pngs, records);
+    } else {
+        check(status == 1);
+    }
     if (video) {
         const Decoded decoded = decode(file, header, records.size());
         check(decoded.pictures.size() == records.size());
