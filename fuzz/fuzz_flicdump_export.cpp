@@ -374,15 +374,19 @@ class Redirect {
 void check_left(const flicwriter::Bytes& file, const flic::Header& header, int status,
                 const std::string& records_path, const std::string& gif_path,
                 const flicdump::PngExport& pngs, bool video, const std::string& video_path,
-                const VideoForm& form) {
+                const VideoForm& form, bool records_there_before) {
     const Decoded decoded = decode(file, header, header.frames);
     const std::vector<Picture>& frames = decoded.pictures;
     const std::size_t area = std::size_t(header.width) * header.height;
     bool whole = fs::exists(records_path);
     if (whole) {
         const std::vector<std::uint8_t> bytes = read_all(records_path);
-        check(bytes.size() == frames.size() * (768 + area));
-        check(pictures_of(bytes, area) == frames);
+        const std::size_t size = frames.size() * (768 + area);
+        whole = bytes.size() == size && pictures_of(bytes, area) == frames;
+        // A file that was there before is not flicdump's to remove: it is left as far as it
+        // got (or as it was, where nothing could be decoded), and the pass fails.
+        if (records_there_before) check(whole || status == 1);
+        check(whole || records_there_before);
     }
     if (frames.empty() || area == 0) return;
     whole = whole && fs::exists(gif_path);
@@ -455,9 +459,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                              : kMatroska;
     const bool stamp = (more >> 6) & 1 && !made.frames.empty();
     // Files no larger than `largest` (never smaller than the input, which the fuzzer may need
-    // to write should flicdump crash), so that outputs fail part way.
+    // to write should flicdump crash), so that outputs fail part way; the records' perhaps
+    // there before.
     const bool limited = place % 16 == 5;
-    const rlim_t largest = std::max<rlim_t>(size + 1, 1 + limit % 8192);
+    // Spread over sizes from tens of bytes to 8 KiB, so that each kind of output meets it.
+    const rlim_t largest = size + 1 + ((limit & 0x1FFF) >> ((limit >> 13) & 7));
+    const bool records_there_before = limited && (place >> 4) & 1;
     const bool listing_in_pass = ((more >> 7) & 1 && !limited) || place % 16 == 3;
     if (stamp) {
         // The players show no postage stamp: it changes no picture, and the listing names it.
@@ -506,6 +513,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (png_blocked) fs::create_directories(png_dir / "0002.png");
     if (gif_link) fs::create_symlink("gif-made-through-a-link", gif_path);
     if (records_directory) fs::create_directory(records_path);
+    if (records_there_before) check(flicwriter::save(kept, records_path.c_str()));
 
     flicdump::Pass pass(flic.c_str());
     check(pass.opened());
@@ -582,7 +590,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (records_directory) check(fs::is_directory(records_path) && fs::is_empty(records_path));
     if (onto_input) check(read_all(flic) == file);
     if (limited) {
-        check_left(file, header, status, records_path, gif_path, pngs, video, video_path, form);
+        check_left(file, header, status, records_path, gif_path, pngs, video, video_path, form,
+                   records_there_before);
         return 0;
     }
 
