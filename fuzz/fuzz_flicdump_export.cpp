@@ -434,29 +434,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const fs::path& dir = scratch.path;
     Bytes in{data, size};
     flicwriter::File made = make_file(in);
-    // Damage: cut the file short, or change one byte. Its upper bits choose the inputs that
-    // also go to a video: one in four, since opening the encoder and reading the video back
-    // took near a third of an input's time, and a quarter of the inputs still run every
-    // line a Matroska export of a sound or damaged file runs, many times over (the fuzzer
-    // keeps any input that reaches something new there, with its bits).
+    // Which inputs also go to a video, and in which form, by a hash of the whole input rather
+    // than by any one byte: the fuzzer keeps an input that reaches a new line through a video
+    // and its mutations mostly keep any one byte, so that a byte's choice grew to half the
+    // corpus making a video and one input in twenty a VP9 one. A hash gives each mutation its
+    // choice afresh, and an input still replays the same.
+    std::uint32_t hash = 2166136261u;  // FNV-1a
+    for (std::size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
+    // One in four, since opening the encoder and reading the video back took near a third of
+    // an input's time, and a quarter of the inputs still run every line a Matroska export of
+    // a sound or damaged file runs, many times over.
+    const bool video = (hash >> 8) % 4 == 0;
+    // H.264 two videos in 64 and VP9 one: on a replay of the corpus a video input took about
+    // 2 ms more than one without a video as FFV1, 8 ms as H.264 and 27 ms as VP9 (opening
+    // libx264 or libvpx and its threads).
+    const VideoForm& form = hash % 64 == 1 || hash % 64 == 2 ? kMp4
+                            : hash % 64 == 3                 ? kWebm
+                                                             : kMatroska;
+    // Damage: cut the file short, or change one byte.
     const std::uint8_t damage = in.next();
-    const bool video = (damage >> 2) % 4 == 0;
     // The next bit: the GIF timed as browsers play it, or every frame a GIF frame of its own.
     flicdump::GifOptions gif_options;
     gif_options.every_frame = (damage >> 4) & 1;
     const std::size_t damage_at = std::size_t(in.next()) << 8 | in.next();
     const std::uint8_t changed = damage % 4 == 2 ? in.next() : 0;
-    // The bytes after those, zero in an input that ends before them: which video form, a
-    // postage stamp in frame 1, the listing in the pass on standard output, and now and then
-    // an output place that must be refused or a listing that cannot be written.
+    // The bytes after those, zero in an input that ends before them: a postage stamp in frame 1,
+    // the listing in the pass on standard output, and now and then an output place that must be
+    // refused or a listing that cannot be written.
     const std::uint8_t more = in.next(), place = in.next();
     const unsigned limit = in.next16();
-    // H.264 two videos in 64 and VP9 one: on a replay of the corpus a video input took about
-    // 2 ms more than one without a video as FFV1, 8 ms as H.264 and 27 ms as VP9 (opening
-    // libx264 or libvpx and its threads), so that these shares cost about 2% of the rate.
-    const VideoForm& form = more % 64 == 1 || more % 64 == 2 ? kMp4
-                            : more % 64 == 3                 ? kWebm
-                                                             : kMatroska;
     const bool stamp = (more >> 6) & 1 && !made.frames.empty();
     // Files no larger than `largest` (never smaller than the input, which the fuzzer may need
     // to write should flicdump crash), so that outputs fail part way; the records' perhaps
