@@ -149,8 +149,4 @@ std::string Output::failure() const {
     return name_ + ": " + (reason_.empty() ? std::strerror(error_) : reason_);
 }
 
-void report_failure(const Output& out) {
-    std::fprintf(stderr, "flicdump: %s\n", out.failure().c_str());
-}
-
 }  // namespace flicdump

@@ -64,7 +64,4 @@ class Output {
     std::string reason_;
 };
 
-// "flicdump: NAME: reason" on standard error.
-void report_failure(const Output& out);
-
 }  // namespace flicdump
