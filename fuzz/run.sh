@@ -85,6 +85,12 @@ executions() {
     echo "${n:-?}"
 }
 
+# A run stopped part way leaves no scratch directory behind.
+scratch=
+trap 'if [ -n "$scratch" ]; then rm -rf "$scratch"; fi' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
 # One run of a target for share seconds; the environment it needs comes first.
 run_one() {
     name=$1 label=$2 share=$3
@@ -97,18 +103,26 @@ run_one() {
     fi
     status=0
     # Scratch files of the targets, in a place of their own: fork mode ends its jobs without
-    # letting them clean up.
-    scratch="$build/tmp/$label"
-    rm -rf "$scratch"
-    mkdir -p "$scratch"
+    # letting them clean up. In memory where there is /dev/shm: the export target makes and
+    # removes files on every input, and a quarter of its time went to the disk's file system.
+    scratch_root="$build/tmp"
+    if [ -d /dev/shm ] && [ -w /dev/shm ]; then scratch_root=/dev/shm; fi
+    mkdir -p "$scratch_root"
+    scratch=$(mktemp -d "$scratch_root/zoetix-fuzz-$label.XXXXXX")
     TMPDIR=$scratch "$@" "$build/fuzz/$name" $parallel -max_total_time="$share" -timeout=10 -rss_limit_mb=2048 \
         -max_len=262144 -print_final_stats=1 -artifact_prefix="$regressions/" \
         "$corpus" "$seeds" "$regressions" >"$log" 2>&1 || status=$?
     rm -rf "$scratch"
+    scratch=
     echo "$label: $(executions "$log") executions in ${share}s" | tee -a "$summary"
     # Fork mode goes on past a time-out or running out of memory and only counts them.
     found=$(sed -n 's/^#[0-9]*:.* oom\/timeout\/crash: \([0-9]*\/[0-9]*\/[0-9]*\).*/\1/p' "$log" |
         tail -n 1)
+    # libFuzzer's status when it is interrupted (Ctrl-C): no finding.
+    if [ "$status" -eq 72 ] && [ "${found:-0/0/0}" = 0/0/0 ]; then
+        echo "$label: interrupted" >&2
+        exit 130
+    fi
     reason="exit $status"
     case ${found:-0/0/0} in
         0/0/0) ;;
