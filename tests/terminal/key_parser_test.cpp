@@ -318,6 +318,31 @@ TEST(KeyParser, AReplyStringThatNeverEndsIsDroppedToItsEnd) {
     EXPECT_EQ(out.keys, std::vector<Key>{character('b')});
 }
 
+// A reply string as long as the longest reply is dropped to its end alike however the reads
+// cut it: the bytes past that length decide nothing, even where the last byte it may hold is
+// an ESC that can begin its ST.
+TEST(KeyParser, AReplyStringOfTheLongestLengthIsDroppedAlikeInEverySplit) {
+    const std::string start = "\x1b_G" + std::string(KeyParser::kLongestSequence - 4, 'A');
+    const std::vector<Case> cases = {
+        {"an ESC in the last place and one past it",
+         start + "\x1b\x1bo\aq",
+         false,
+         {character('q')}},
+        {"its ST across the end of that length", start + "\x1b\\q", false, {character('q')}},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t cut = 1; cut < c.bytes.size(); ++cut) {
+            KeyParser p;
+            p.set_expecting_replies(true);
+            KeyParser::Output out;
+            p.feed(c.bytes.data(), cut, out);
+            p.feed(c.bytes.data() + cut, c.bytes.size() - cut, out);
+            EXPECT_EQ(out.keys, c.keys) << c.name << ", cut after " << cut;
+            EXPECT_TRUE(out.replies.empty()) << c.name << ", cut after " << cut;
+        }
+    }
+}
+
 struct ReplyCase {
     const char* name;
     std::string bytes;
