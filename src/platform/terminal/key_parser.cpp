@@ -373,17 +373,19 @@ std::size_t KeyParser::parse_reply_string(std::string_view s, Output& out, bool 
     // ESC _ alone, at the time-out, was typed: the terminal writes a reply's introducer whole.
     if (s.size() < 3) return final ? kNoKey : 0;
     if (s[2] != 'G') return kNoKey;
+    // Only the bytes a reply can hold are looked at, so that how the reads cut the bytes
+    // after them makes no difference.
+    const std::string_view reply = s.substr(0, kLongestSequence);
     bool in_message = false;
-    const std::size_t end_of_search = std::min(s.size(), kLongestSequence);
-    for (std::size_t i = 3; i < end_of_search; ++i) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (c == kBel || (c == kEsc && i + 1 < s.size() && s[i + 1] == '\\')) {
+    for (std::size_t i = 3; i < reply.size(); ++i) {
+        const auto c = static_cast<unsigned char>(reply[i]);
+        if (c == kBel || (c == kEsc && i + 1 < reply.size() && reply[i + 1] == '\\')) {
             out.replies.push_back(
-                {TerminalReply::Kind::kitty_graphics, {}, std::string(s.substr(3, i - 3))});
+                {TerminalReply::Kind::kitty_graphics, {}, std::string(reply.substr(3, i - 3))});
             return c == kBel ? i + 1 : i + 2;
         }
         if (c == kEsc) {
-            if (i + 1 < s.size()) return kNoKey;
+            if (i + 1 < reply.size()) return kNoKey;
             continue;  // the ST may be cut in two
         }
         if (in_message) {
@@ -397,7 +399,8 @@ std::size_t KeyParser::parse_reply_string(std::string_view s, Output& out, bool 
     // What can still be a reply is held past the time-out (a slow link may cut it anywhere),
     // but no longer than any reply is.
     if (s.size() < kLongestSequence) return 0;
-    skipping_ = Skip::string;
+    // Dropped to its end; an ESC in its last place may begin that end's ST.
+    skipping_ = reply.back() == kEsc ? Skip::string_esc : Skip::string;
     return kLongestSequence;
 }
 
