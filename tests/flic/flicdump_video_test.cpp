@@ -274,6 +274,29 @@ TEST_F(VideoExport, WhatCannotBeAVideoIsSaid) {
     EXPECT_EQ(dir.status, 1);
     EXPECT_EQ(dir.err, "flicdump: " + (dir_ / "v.mp4").string() + ": Is a directory\n");
 }
+// An .mp4 keeps a frame's duration in 32 bits of its time scale, a day and a half at most
+// there: a frame held longer (a damaged speed) is said to be too long for it, with the forms
+// that hold it, and the file is removed. The others hold it.
+TEST_F(VideoExport, AFrameLongerThanAnMp4HoldsIsSaid) {
+    const std::string file =
+        put(flicwriter::make_animation(
+                pictures(4, 4, 2, 6),
+                Mix{flicwriter::kFlc, Changes::delta_flc, flicwriter::kColor256, false}, 200000000),
+            "long.flc");
+    const Result mp4 = run("--video " + path("v.mp4") + " " + file);
+    EXPECT_EQ(mp4.status, 1);
+    EXPECT_NE(mp4.err.find((dir_ / "v.mp4").string() +
+                           ": a frame lasts 200000 s, longer than an .mp4 holds one; a .mkv or "
+                           ".webm holds it"),
+              std::string::npos)
+        << mp4.err;
+    EXPECT_FALSE(fs::exists(dir_ / "v.mp4"));
+    for (const char* name : {"v.mkv", "v.webm"}) {
+        EXPECT_EQ(run("--video " + path(name) + " " + file).status, 0) << name;
+        EXPECT_EQ(read_video((dir_ / name).string()).pictures.size(), 2u) << name;
+    }
+}
+
 #else
 TEST(VideoExport, IsInThisBuild) {
     GTEST_SKIP() << "flicdump was built without libavformat: install libavformat-dev "
