@@ -9,8 +9,10 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include <strings.h>
 
@@ -26,16 +28,18 @@ struct Form {
     const char* encoder;
     AVPixelFormat pixels;
     const char* options[3][2];
+    bool durations_of_32_bits;  // the container keeps each frame's duration in 32 bits
 };
 
 const Form kForms[] = {
-    {".mkv", "matroska", "ffv1", AV_PIX_FMT_BGR0, {{nullptr, nullptr}}},
-    {".mp4", "mp4", "libx264rgb", AV_PIX_FMT_RGB24, {{"qp", "0"}, {nullptr, nullptr}}},
+    {".mkv", "matroska", "ffv1", AV_PIX_FMT_BGR0, {{nullptr, nullptr}}, false},
+    {".mp4", "mp4", "libx264rgb", AV_PIX_FMT_RGB24, {{"qp", "0"}, {nullptr, nullptr}}, true},
     {".webm",
      "webm",
      "libvpx-vp9",
      AV_PIX_FMT_GBRP,
-     {{"lossless", "1"}, {"row-mt", "1"}, {nullptr, nullptr}}},
+     {{"lossless", "1"}, {"row-mt", "1"}, {nullptr, nullptr}},
+     false},
 };
 
 // By the extension, in either case.
@@ -131,6 +135,7 @@ bool VideoExport::start() {
     started_ = true;
     av_log_set_level(AV_LOG_ERROR);  // the encoders' chatter is not for flicdump's users
     const Form& form = *form_of(path_);
+    durations_of_32_bits_ = form.durations_of_32_bits;
     if (!out_.open()) return fail_output();
     if (int e = avformat_alloc_output_context2(&format_, nullptr, form.container, path_.c_str());
         e < 0) {
@@ -197,6 +202,16 @@ bool VideoExport::encode(AVFrame* frame) {
         }
         durations_.erase(packet_->pts);
         av_packet_rescale_ts(packet_, codec_->time_base, stream_->time_base);
+        // The muxer would refuse it with no word of why: a damaged speed of days.
+        if (durations_of_32_bits_ && packet_->duration > INT32_MAX) {
+            if (failure_.empty()) {
+                const AVRational base = stream_->time_base;
+                failure_ = out_.name() + ": a frame lasts " +
+                           std::to_string(packet_->duration * base.num / base.den) +
+                           " s, longer than an .mp4 holds one; a .mkv or .webm holds it";
+            }
+            return false;
+        }
         packet_->stream_index = stream_->index;
         if (int e = av_interleaved_write_frame(format_, packet_); e < 0) {
             return fail("libavformat", e);

@@ -59,7 +59,8 @@ class VideoExport final : public FrameSink {
     AVFrame* frame_ = nullptr;
     AVPacket* packet_ = nullptr;
     bool started_ = false;
-    std::int64_t elapsed_ = 0;                        // the file's time so far, in the time base
+    bool durations_of_32_bits_ = false;  // the container's frames last at most 2^31 - 1 units
+    std::int64_t elapsed_ = 0;           // the file's time so far, in the time base
     std::map<std::int64_t, std::int64_t> durations_;  // by time stamp, until their packets come
     std::string failure_;
 };
