@@ -262,6 +262,7 @@ struct Decoded {
     std::vector<Picture> pictures;
     std::vector<std::int64_t> times;
     AVRational base{};
+    std::int64_t longest = 0;  // the longest frame, in base
 };
 
 Decoded decode(const flicwriter::Bytes& file, const flic::Header& header, std::size_t count) {
@@ -282,7 +283,9 @@ Decoded decode(const flicwriter::Bytes& file, const flic::Header& header, std::s
         for (std::size_t i = 0; i < area; ++i)
             std::copy_n(&palette[3 * decoder.pixels()[i]], 3, &p[3 * i]);
         out.times.push_back(elapsed);
-        elapsed += decoder.delay() == 0 ? jiffy : decoder.delay() * per_unit;
+        const std::int64_t lasts = decoder.delay() == 0 ? jiffy : decoder.delay() * per_unit;
+        out.longest = std::max(out.longest, lasts);
+        elapsed += lasts;
     }
     return out;
 }
@@ -640,7 +643,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (video) {
         const Decoded decoded = decode(file, header, records.size());
         check(decoded.pictures.size() == records.size());
-        check_video(video_path, form, records, decoded.times, decoded.base);
+        // An .mp4 keeps a frame's duration in 32 bits of a time scale under 20,000 a second
+        // (the muxer's, from the file's): a frame of a damaged speed of days may not fit, and
+        // then the pass fails and leaves no video.
+        const bool too_long_for_mp4 = decoded.longest * decoded.base.num >=
+                                      (std::int64_t{1} << 31) / 20000 * decoded.base.den;
+        if (form.extension == kMp4.extension && too_long_for_mp4 && !fs::exists(video_path)) {
+            check(status == 1);
+        } else {
+            check_video(video_path, form, records, decoded.times, decoded.base);
+        }
     }
     return 0;
 }
