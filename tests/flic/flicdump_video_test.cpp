@@ -297,6 +297,37 @@ TEST_F(VideoExport, AFrameLongerThanAnMp4HoldsIsSaid) {
     }
 }
 
+// H.264 and VP9 pictures are at most 16384 pixels a side: a larger one (a damaged header's
+// width) is said to be too large for the form, with the form that holds it, and nothing is
+// written; FFV1 holds it.
+TEST_F(VideoExport, APictureLargerThanTheFormHoldsIsSaid) {
+    struct Size {
+        int width, height;
+    };
+    for (const Size size : {Size{16385, 1}, Size{1, 16385}}) {
+        const std::string file =
+            put(flicwriter::make_animation(pictures(size.width, size.height, 2, 7), Mix{}, 40),
+                "large.flc");
+        const std::string shown = std::to_string(size.width) + "x" + std::to_string(size.height);
+        for (const std::string form : {"an .mp4", "a .webm"}) {
+            const std::string name = "v" + form.substr(form.find('.'));
+            const Result r = run("--video " + path(name) + " " + file);
+            EXPECT_EQ(r.status, 1) << name;
+            EXPECT_EQ(r.err, "flicdump: " + (dir_ / name).string() + ": a picture of " + shown +
+                                 " is larger than " + form +
+                                 " holds (16384 pixels a side); a .mkv holds it\n")
+                << name;
+            EXPECT_FALSE(fs::exists(dir_ / name)) << name;
+        }
+        EXPECT_EQ(run("--video " + path("v.mkv") + " " + file).status, 0) << shown;
+    }
+    const std::string edge =
+        put(flicwriter::make_animation(pictures(16384, 1, 2, 7), Mix{}, 40), "edge.flc");
+    for (const char* name : {"v.mp4", "v.webm"}) {
+        EXPECT_EQ(run("--video " + path(name) + " " + edge).status, 0) << name;
+    }
+}
+
 #else
 TEST(VideoExport, IsInThisBuild) {
     GTEST_SKIP() << "flicdump was built without libavformat: install libavformat-dev "
