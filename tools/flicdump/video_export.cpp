@@ -29,17 +29,28 @@ struct Form {
     AVPixelFormat pixels;
     const char* options[3][2];
     bool durations_of_32_bits;  // the container keeps each frame's duration in 32 bits
+    int largest_side;           // of a picture the encoder takes; 0: no limit of its own
+    const char* called;         // "an .mp4", as a message names the form
 };
 
 const Form kForms[] = {
-    {".mkv", "matroska", "ffv1", AV_PIX_FMT_BGR0, {{nullptr, nullptr}}, false},
-    {".mp4", "mp4", "libx264rgb", AV_PIX_FMT_RGB24, {{"qp", "0"}, {nullptr, nullptr}}, true},
+    {".mkv", "matroska", "ffv1", AV_PIX_FMT_BGR0, {{nullptr, nullptr}}, false, 0, "a .mkv"},
+    {".mp4",
+     "mp4",
+     "libx264rgb",
+     AV_PIX_FMT_RGB24,
+     {{"qp", "0"}, {nullptr, nullptr}},
+     true,
+     16384,
+     "an .mp4"},
     {".webm",
      "webm",
      "libvpx-vp9",
      AV_PIX_FMT_GBRP,
      {{"lossless", "1"}, {"row-mt", "1"}, {nullptr, nullptr}},
-     false},
+     false,
+     16384,
+     "a .webm"},
 };
 
 // By the extension, in either case.
@@ -125,6 +136,14 @@ bool VideoExport::begin(flic::Source&, const flic::Header* header) {
     const Form* form = form_of(path_);
     if (avcodec_find_encoder_by_name(form->encoder) == nullptr) {
         failure_ = out_.name() + ": this build's libavcodec has no " + form->encoder + " encoder";
+        return false;
+    }
+    // Said here: the encoders refuse it with words of their own and a generic error.
+    const int side = form->largest_side;
+    if (side != 0 && (header->width > side || header->height > side)) {
+        failure_ = out_.name() + ": a picture of " + std::to_string(header->width) + "x" +
+                   std::to_string(header->height) + " is larger than " + form->called + " holds (" +
+                   std::to_string(side) + " pixels a side); a .mkv holds it";
         return false;
     }
     return true;
