@@ -648,7 +648,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // then the pass fails and leaves no video.
         const bool too_long_for_mp4 = decoded.longest * decoded.base.num >=
                                       (std::int64_t{1} << 31) / 20000 * decoded.base.den;
-        if (form.extension == kMp4.extension && too_long_for_mp4 && !fs::exists(video_path)) {
+        // H.264 and VP9 take at most 16384 pixels a side: a larger picture is refused.
+        const bool too_large = form.extension != kMatroska.extension &&
+                               (header.width > 16384 || header.height > 16384);
+        if (too_large) {
+            check(status == 1 && !fs::exists(video_path));
+        } else if (form.extension == kMp4.extension && too_long_for_mp4 &&
+                   !fs::exists(video_path)) {
             check(status == 1);
         } else {
             check_video(video_path, form, records, decoded.times, decoded.base);
