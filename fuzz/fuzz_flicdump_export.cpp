@@ -519,7 +519,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool gif_link = place % 16 == 8, records_directory = place % 16 == 10;
     const flicwriter::Bytes kept = {'k', 'e', 'p', 't'};
     if (png_file) check(flicwriter::save(kept, png_dir.c_str()));
-    if (png_blocked) fs::create_directories(png_dir / "0002.png");
     if (gif_link) fs::create_symlink("gif-made-through-a-link", gif_path);
     if (records_directory) fs::create_directory(records_path);
     if (records_there_before) check(flicwriter::save(kept, records_path.c_str()));
@@ -534,6 +533,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pass.add("--gif", std::make_unique<flicdump::GifExport>(gif_path, header, input, gif_options));
     auto png = std::make_unique<flicdump::PngExport>((dir / "png").string(), header.frames, input);
     const flicdump::PngExport& pngs = *png;
+    // Named as the export names frame 2: its digits grow with the frames the header counts.
+    if (png_blocked) fs::create_directories(pngs.path(2));
     pass.add("--png", std::move(png));
     if (video) {
         pass.add("--video", std::make_unique<flicdump::VideoExport>(video_path, header, input));
@@ -593,8 +594,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(text.find(flic + ": image too large (65535x65535)\n") != std::string::npos);
     }
     if (png_file) check(read_all(png_dir) == kept);
-    if (png_blocked)
-        check(fs::is_directory(png_dir / "0002.png") && fs::is_empty(png_dir / "0002.png"));
+    if (png_blocked) check(fs::is_directory(pngs.path(2)) && fs::is_empty(pngs.path(2)));
     if (gif_link) check(fs::is_symlink(gif_path));
     if (records_directory) check(fs::is_directory(records_path) && fs::is_empty(records_path));
     if (onto_input) check(read_all(flic) == file);
