@@ -1,7 +1,8 @@
 // The set-up as the README gives it, on scratch build directories: a configure that failed
 // or was made with other CMAKE_FLAGS never leaves a build directory the next make cannot use,
 // parts whose libraries are missing are left out in one line each, the skipped tests are
-// summed up with their reasons, and without root or sudo the one apt-get line is printed.
+// summed up with their reasons, without root or sudo the one apt-get line is printed, and a
+// fuzz run of every target does not start when some of them cannot be built.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -159,6 +160,35 @@ add_test(NAME Passes COMMAND true)
         EXPECT_NE(r.out.find(part), std::string::npos) << part << "\n" << r.out;
     }
     EXPECT_EQ(r.out.find("Passes"), std::string::npos) << r.out;
+}
+
+// fuzz/run.sh on a machine without libpng: the targets that need it are named with their
+// packages and the run stops before it builds or runs anything, rather than ending with "no
+// findings" for a run that left them out.
+TEST(FuzzRun, TargetsThatCannotBeBuiltStopARunOfThemAllBeforeItStarts) {
+    if (std::system("command -v clang++ >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "clang is not installed (Debian package clang)";
+    }
+    TempDir dir;
+    const std::string build = dir.path("build-fuzz");
+    // The cached switch stays for run.sh's own configure of the same directory.
+    ASSERT_EQ(run(dir, "CC=clang CXX=clang++ " + shell_quoted(ZOETIX_CMAKE_COMMAND) + " -S " +
+                           shell_quoted(kSource) + " -B " + shell_quoted(build) +
+                           " -DZOETIX_FUZZ=ON -DZOETIX_TESTS=OFF -DZOETIX_BENCH=OFF "
+                           "-DZOETIX_SDL=OFF -DCMAKE_DISABLE_FIND_PACKAGE_PNG=ON")
+                  .status,
+              0);
+
+    Result r = run(
+        dir, "BUILD=" + shell_quoted(build) + " " + shell_quoted(kSource + "/fuzz/run.sh") + " 1");
+    EXPECT_EQ(r.status, 1) << r.out;
+    for (const char* line :
+         {"  fuzz_flicdump_export needs libgif-dev, libpng-dev and libavformat-dev\n",
+          "  fuzz_flicmake_readers needs libgif-dev and libpng-dev\n"}) {
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
+    }
+    EXPECT_EQ(r.out.find("no findings"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(fs::path(build) / "fuzz/fuzz_flic_decode"));
 }
 
 // Not root and no sudo: nothing is installed, the one line to run is printed, status 3.
