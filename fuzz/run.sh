@@ -8,7 +8,8 @@
 # shared again among the decoder's vector paths that this processor has (ZOETIX_FLIC_VECTORS
 # holds each run to one), so that every path meets the same hostile input. Fails on any
 # finding; the input that caused it is left in the target's regressions directory to be kept
-# as a test case.
+# as a test case. Fails before any run, too, when a target cannot be built here (a library
+# missing) and TARGETS does not name the ones to run.
 #
 #   fuzz/run.sh [SECONDS [WORKERS]]   SECONDS in all (default 60, what CI runs), shared by the
 #                                     targets, on WORKERS processes at once (default 1)
@@ -40,6 +41,15 @@ samples="$root/../shared/samples"
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DZOETIX_FUZZ=ON -DZOETIX_TESTS=OFF \
     -DZOETIX_BENCH=OFF -DZOETIX_SDL=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# A run of every target is not one when some could not be built: say which, before any time
+# is spent, rather than end with "no findings" on the others.
+skipped="$build/fuzz/skipped.txt"
+if [ -z "${TARGETS:-}" ] && [ -s "$skipped" ]; then
+    echo "fuzz/run.sh: these targets could not be built here:" >&2
+    sed 's/^/  /' "$skipped" >&2
+    echo "install what they need (setup/install-packages), or name the targets to run in TARGETS" >&2
+    exit 1
+fi
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -le 6 ] || jobs=6
 cmake --build "$build" --target fuzz_all -j "$jobs"
