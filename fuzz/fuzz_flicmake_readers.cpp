@@ -210,10 +210,11 @@ void check_png(const std::uint8_t* data, std::size_t size, const ReadFrame& fram
             const unsigned alpha = entry < raw.trns_alphas.size() ? raw.trns_alphas[entry] : 255;
             check(frame.palette[c] == (c < 3 * count ? over_black(plte[c], alpha) : 0));
         }
+        // An index past the palette is kept too: it shows the black the palette is past its
+        // entries, as viewers show it (libpng only warns of it).
         for (png_uint_32 y = 0; y < raw.height; ++y) {
             for (std::size_t x = 0; x < width; ++x) {
-                const std::uint8_t index = frame.pixels[y * width + x];
-                check(index < count && index == raw.sample(y, x));
+                check(frame.pixels[y * width + x] == raw.sample(y, x));
             }
         }
         return;
