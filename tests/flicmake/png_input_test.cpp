@@ -121,14 +121,15 @@ TEST(PngInput, InterlacedPicturesComeBackWhole) {
 }
 
 // An indexed picture keeps its indices; tRNS's alphas lay its palette's colours over black, as
-// they do every other kind's.
+// they do every other kind's. An index past the palette (which libpng only warns of) is kept
+// too, and shows the black the palette is past its entries.
 TEST(PngInput, IndexedPicturesKeepTheirIndicesWithTheirTransparentColoursOverBlack) {
-    Png png = png_of(4, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1, 2, 1}, {0, 128});
+    Png png = png_of(5, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1, 2, 1, 3}, {0, 128});
     png.palette = {10, 20, 30, 200, 100, 50, 255, 255, 255};
     std::string problem;
     const ReadFrame frame = read(png, problem);
     EXPECT_TRUE(frame.indexed);
-    EXPECT_EQ(frame.pixels, (std::vector<std::uint8_t>{0, 1, 2, 1}));
+    EXPECT_EQ(frame.pixels, (std::vector<std::uint8_t>{0, 1, 2, 1, 3}));
     const std::vector<std::uint8_t> palette(frame.palette.begin(), frame.palette.begin() + 12);
     EXPECT_EQ(palette, (std::vector<std::uint8_t>{0, 0, 0, 100, 50, 25, 255, 255, 255, 0, 0, 0}));
 }
